@@ -1,0 +1,38 @@
+#pragma once
+// Texture: an RGBA8 image kept on the CPU and uploaded to the GPU lazily by the GL backend,
+// so textures can be made (generated sprites, font atlases) before a context exists and in
+// headless runs. Shared by sprites, particles and the UI.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Texture {
+ public:
+  Texture(std::string name, int width, int height, std::vector<uint8_t> rgba, bool linearFilter = true);
+  const std::string& name() const { return name_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::vector<uint8_t>& pixels() const { return rgba_; }
+  bool linearFilter() const { return linearFilter_; }
+  // Bumped when pixels change, so the backend re-uploads.
+  uint32_t version() const { return version_; }
+  void SetPixels(std::vector<uint8_t> rgba);
+  // Backend-private handle (a GL texture name); 0 until uploaded.
+  uint32_t gpuHandle = 0;
+  uint32_t gpuVersion = 0;
+
+ private:
+  std::string name_;
+  int width_;
+  int height_;
+  std::vector<uint8_t> rgba_;
+  bool linearFilter_;
+  uint32_t version_ = 1;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+}  // namespace engine
