@@ -1,0 +1,78 @@
+#include "game/foundation/player_prefs_controller.h"
+
+#include <fmt/format.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "engine/storage/prefs_store.h"
+
+namespace {
+
+constexpr std::string_view kCurrencyKey = "currency";
+constexpr std::string_view kSelectedTypeKey = "selected_type";
+// The first two characters come with the game and have no unlock key.
+constexpr int kAlwaysUnlockedCount = 2;
+constexpr int kVibrationOn = 1;
+constexpr int kUnlocked = 1;
+
+std::string UnlockKey(int index) { return fmt::format("unlocked_type_{}", index); }
+
+// A balance that wrapped around would turn a rich player into a debtor: stop at the edge.
+int ClampToInt(int64_t value) {
+  constexpr int64_t lo = std::numeric_limits<int>::min();
+  constexpr int64_t hi = std::numeric_limits<int>::max();
+  return static_cast<int>(value < lo ? lo : (value > hi ? hi : value));
+}
+
+}  // namespace
+
+void PlayerPrefsController::Awake() { instance = this; }
+
+void PlayerPrefsController::Start() {
+  // Only when absent, so a player who switched vibration off keeps it off.
+  if (!engine::Prefs::HasKey(Vibration_PPK)) engine::Prefs::SetInt(Vibration_PPK, kVibrationOn);
+}
+
+void PlayerPrefsController::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+int PlayerPrefsController::GetCurrency() { return engine::Prefs::GetInt(kCurrencyKey, 0); }
+
+void PlayerPrefsController::SetCurrency(int amt) { engine::Prefs::SetInt(kCurrencyKey, amt); }
+
+bool PlayerPrefsController::DebitCurrency(int amt) {
+  const int balance = GetCurrency();
+  if (balance < amt) return false;
+  // A negative amount passes the test above and credits; 64-bit keeps that from overflowing.
+  const int updated = ClampToInt(int64_t{balance} - amt);
+  SetCurrency(updated);
+  // The change actually made: amt, unless the clamp above cut it short.
+  OnBalanceChanged.Raise(static_cast<int>(int64_t{balance} - updated));
+  return true;
+}
+
+bool PlayerPrefsController::CreditCurrency(int amt) {
+  const int balance = GetCurrency();
+  const int updated = ClampToInt(int64_t{balance} + amt);
+  SetCurrency(updated);
+  OnBalanceChanged.Raise(static_cast<int>(int64_t{updated} - balance));
+  return true;
+}
+
+int PlayerPrefsController::GetPlayerType() { return engine::Prefs::GetInt(kSelectedTypeKey, 0); }
+
+void PlayerPrefsController::SetPlayerType(int index) { engine::Prefs::SetInt(kSelectedTypeKey, index); }
+
+bool PlayerPrefsController::IsPlayerUnlock(int index) {
+  if (index >= 0 && index < kAlwaysUnlockedCount) return true;
+  return engine::Prefs::GetInt(UnlockKey(index), 0) != 0;
+}
+
+void PlayerPrefsController::SetPlayerUnlock(int index) { engine::Prefs::SetInt(UnlockKey(index), kUnlocked); }
+
+bool PlayerPrefsController::IsVibrationOn() { return engine::Prefs::GetInt(Vibration_PPK, 0) == kVibrationOn; }
+
+void PlayerPrefsController::SetVibration(int n) { engine::Prefs::SetInt(Vibration_PPK, n); }
