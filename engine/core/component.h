@@ -90,6 +90,8 @@ class Component {
   virtual void OnApplicationPause(bool /*paused*/) {}
 
   uint8_t tickFlags() const { return tickFlags_; }
+  // Position in creation order within the world (0 while detached).
+  uint64_t creationSeq() const { return creationSeq_; }
 
  protected:
   // Copies carry the authored state (enabled) but none of the runtime bookkeeping.

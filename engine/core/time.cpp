@@ -15,14 +15,14 @@ void Time::Advance(float unscaledFrameSeconds) {
   const float dt = std::clamp(unscaledFrameSeconds, 0.0f, kMaximumDeltaTime);
   state_.unscaledDeltaTime = dt;
   state_.deltaTime = dt * state_.timeScale;
-  state_.unscaledTime += dt;
-  state_.time += state_.deltaTime;
+  state_.unscaledTime += static_cast<double>(dt);
+  state_.time += static_cast<double>(state_.deltaTime);
   ++state_.frameCount;
 }
 
 void Time::Reset() {
   const int fps = state_.targetFrameRate;
-  state_ = State{};
+  state_ = detail::TimeState{};
   state_.targetFrameRate = fps;
 }
 

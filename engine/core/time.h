@@ -6,6 +6,18 @@
 
 namespace engine {
 
+namespace detail {
+struct TimeState {
+  float deltaTime = 0.0f;
+  float unscaledDeltaTime = 0.0f;
+  double time = 0.0;
+  double unscaledTime = 0.0;
+  float timeScale = 1.0f;
+  uint64_t frameCount = 0;
+  int targetFrameRate = 60;
+};
+}  // namespace detail
+
 class Time {
  public:
   static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
@@ -33,16 +45,7 @@ class Time {
   static void SetScaleObserver(ScaleObserver observer) { scaleObserver_ = observer; }
 
  private:
-  struct State {
-    float deltaTime = 0.0f;
-    float unscaledDeltaTime = 0.0f;
-    double time = 0.0;
-    double unscaledTime = 0.0;
-    float timeScale = 1.0f;
-    uint64_t frameCount = 0;
-    int targetFrameRate = 60;
-  };
-  static inline State state_{};
+  static inline detail::TimeState state_{};
   static inline ScaleObserver scaleObserver_ = nullptr;
 };
 

@@ -89,8 +89,9 @@ class World {
   // An unknown name is a logged error and changes nothing. A later request in the same frame
   // replaces an earlier one.
   void LoadScene(std::string_view name);
-  // The same, reported through the returned handle: done once the scene has replaced the
-  // old one, which never happens within the frame of the request.
+  // The same, reported through the returned handle: isDone turns true once the scene has
+  // replaced the old one at the end of the frame, so a poller in the old scene never sees it
+  // (it is replaced) and a persistent one sees it from the next frame on.
   std::shared_ptr<AsyncLoad> LoadSceneAsync(std::string_view name);
   // Builds a scene now, outside the frame (start-up and tests).
   void LoadSceneNow(std::string_view name);
@@ -120,9 +121,11 @@ class World {
   friend void detail::SuspendOn(Routine::Handle, detail::WaitKind, double, bool (*)(void*), void*);
 
   // lifecycle plumbing used by Node and Component
-  void OnNodeActivated(Node& node);   // node's subtree just became active in hierarchy
-  void OnNodeDeactivated(Node& node); // node's subtree just left active in hierarchy
+  void OnNodeAttached(Node& node);     // a tree just joined this world
+  void ActivateSubtree(Node& node);    // node just became active in hierarchy
+  void DeactivateSubtree(Node& node);  // node just left active in hierarchy
   void OnComponentAttached(Component& c);
+  void ForEachPreorderActive(Node& node, std::vector<Component*>& out);
   void WakeComponent(Component& c);
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
@@ -172,7 +175,9 @@ class World {
   std::vector<Subsystem*> subsystems_;
 
   int batchDepth_ = 0;
-  std::vector<Node*> batchRoots_;
+  std::vector<Component*> batchPending_;
+  std::vector<Component*> wakeScratch_;
+  bool inEndOfFramePass_ = false;
 
   uint64_t nextSeq_ = 1;
   std::vector<Component*> startQueue_;
