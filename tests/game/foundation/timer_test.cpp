@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -11,6 +13,18 @@
 namespace {
 
 class Owner : public engine::Behaviour<Owner> {};
+
+// Keeps the messages of an expected misuse out of the test output, and lets the case check
+// that the misuse was reported.
+struct LogCapture {
+  LogCapture() {
+    engine::log::SetSink([this](engine::log::Level, std::string_view message) { lines.emplace_back(message); });
+  }
+  ~LogCapture() { engine::log::SetSink({}); }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  std::vector<std::string> lines;
+};
 
 class TimerTest : public ::testing::Test {
  protected:
@@ -98,8 +112,10 @@ TEST_F(TimerTest, PendingSchedulesRunIndependently) {
 
 TEST_F(TimerTest, AnInactiveOwnerSchedulesNothing) {
   node->SetActive(false);
+  LogCapture log;
   const engine::RoutineHandle h = Timer::Schedule(owner, 0.0f, [this] { ++runs; });
   EXPECT_FALSE(h.valid());
+  EXPECT_EQ(log.lines.size(), 1u);
   EXPECT_EQ(Timer::behaviour, owner);
   node->SetActive(true);
   Frames(3);
@@ -107,8 +123,11 @@ TEST_F(TimerTest, AnInactiveOwnerSchedulesNothing) {
 }
 
 TEST_F(TimerTest, ANullOwnerSchedulesNothing) {
+  LogCapture log;
   const engine::RoutineHandle h = Timer::Schedule(nullptr, 0.0f, [this] { ++runs; });
   EXPECT_FALSE(h.valid());
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("Timer::Schedule"), std::string::npos);
   Frames(3);
   EXPECT_EQ(runs, 0);
 }
