@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -77,7 +78,7 @@ TEST_F(EventManagerTest, EachRaiserRaisesExactlyItsEvent) {
 
   for (const Wiring& w : kWiring) {
     log.clear();
-    (hub->*w.raiser)();
+    std::invoke(w.raiser, hub);
     EXPECT_EQ(log, std::vector<std::string>{w.name});
   }
 }
