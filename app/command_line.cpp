@@ -1,0 +1,58 @@
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+#include "app/run_options.h"
+
+namespace app {
+
+std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
+  CLI::App cli{"Vorlintz 3D: hold to smash down the tower, avoid the deadly rings."};
+  cli.set_version_flag("--version", "vorlintz 0.1.0");
+  cli.add_flag("--headless", o.headless, "Run without a window or sound, at a fixed step");
+  cli.add_option("--seed", o.seed, "Seed of the random generator: the same seed replays the same run")
+      ->each([&o](const std::string&) { o.seedGiven = true; });
+  cli.add_option("--fixed-dt", o.fixedDt, "Seconds per frame when headless")
+      ->check(CLI::Range(0.0001f, 0.3333f))
+      ->each([&o](const std::string&) { o.fixedDtGiven = true; });
+  cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+  cli.add_option("--levels", o.levels, "Stop after this many completed levels")->check(CLI::PositiveNumber);
+  cli.add_option("--prefs", o.prefsDir, "Folder of the saved game (default: the user's data folder)");
+  cli.add_option("--data", o.dataDir, "Folder of the authored data (levels.json, tuning.json, settings.json)")
+      ->check(CLI::ExistingDirectory);
+  cli.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error or off")
+      ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
+  cli.add_option("--script", o.scriptFile, "Timed input to play (see the README)")->check(CLI::ExistingFile);
+  cli.add_option("--trace", o.traceFile, "Write every game event as JSON lines to this file");
+  std::string autoplay;
+  cli.add_option("--autoplay", autoplay, "Let the bot play: perfect or casual")
+      ->expected(0, 1)
+      ->default_str("perfect")
+      ->check(CLI::IsMember({"", "perfect", "casual"}));
+  cli.add_option("--scene", o.scene, "Start straight in this scene");
+  std::string window;
+  cli.add_option("--window", window, "Window size, WIDTHxHEIGHT (default 540x960)");
+  cli.add_flag("--stats", o.stats, "Log draw calls, triangles and frame time once a second");
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = cli.exit(e);
+    return code == 0 ? 0 : 2;
+  }
+  if (cli.count("--autoplay") > 0) o.autoplay = autoplay == "casual" ? AutoplayMode::Casual : AutoplayMode::Perfect;
+  if (!window.empty()) {
+    int w = 0;
+    int h = 0;
+    char extra = 0;
+    if (std::sscanf(window.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 120 || h < 120 || w > 8192 || h > 8192) {
+      std::fprintf(stderr, "--window: expected WIDTHxHEIGHT such as 540x960, got '%s'\n", window.c_str());
+      return 2;
+    }
+    o.windowWidth = w;
+    o.windowHeight = h;
+  }
+  return std::nullopt;
+}
+
+}  // namespace app
