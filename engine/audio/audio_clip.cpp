@@ -1,0 +1,110 @@
+#include "engine/audio/audio_clip.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <limits>
+
+#include "engine/audio/audio_device.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+AudioClip::AudioClip(std::string name, Kind kind, WavFormat format)
+    : name_(std::move(name)), kind_(kind), format_(format) {}
+
+AudioClip::~AudioClip() { ReleaseMixerData(); }
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, Kind kind) {
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) {
+    log::Error("audio: cannot open '{}' (SDL_RWFromFile: {})", path, SDL_GetError());
+    return nullptr;
+  }
+  const Sint64 size = SDL_RWsize(rw);
+  if (size < 0) {
+    log::Error("audio: cannot size '{}' (SDL_RWsize: {})", path, SDL_GetError());
+    SDL_RWclose(rw);
+    return nullptr;
+  }
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
+  const std::size_t got = bytes.empty() ? 0 : SDL_RWread(rw, bytes.data(), 1, bytes.size());
+  if (SDL_RWclose(rw) != 0) log::Warn("audio: SDL_RWclose('{}'): {}", path, SDL_GetError());
+  if (got != bytes.size()) {
+    log::Error("audio: read {} of {} bytes of '{}' (SDL_RWread: {})", got, bytes.size(), path, SDL_GetError());
+    return nullptr;
+  }
+  return FromWav(std::move(bytes), path, kind);
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromWav(std::vector<uint8_t> file, std::string name, Kind kind) {
+  WavFormat format;
+  std::string error;
+  if (!WavFormat::Parse(file, format, error)) {
+    log::Error("audio: '{}' is not a usable WAV file: {}", name, error);
+    return nullptr;
+  }
+  std::shared_ptr<AudioClip> clip(new AudioClip(std::move(name), kind, format));
+  AudioDevice& device = AudioDevice::Get();
+  // On the silent backend the clip is only its format: enough for lengths and bookkeeping.
+  if (!device.isSilent()) clip->LoadIntoMixer(device, std::move(file));
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromPcm16(std::span<const int16_t> interleaved, int channels, int sampleRate,
+                                                std::string name, Kind kind) {
+  constexpr int kMaxChannels = 8;
+  if (channels < 1 || channels > kMaxChannels || sampleRate <= 0 || interleaved.size() % static_cast<std::size_t>(channels) != 0) {
+    log::Error("audio: clip '{}' needs 1 to {} channels, a positive rate and whole frames (got {} channels, {} Hz, "
+               "{} samples)",
+               name, kMaxChannels, channels, sampleRate, interleaved.size());
+    return nullptr;
+  }
+  return FromWav(WavFormat::EncodePcm16(interleaved, channels, sampleRate), std::move(name), kind);
+}
+
+bool AudioClip::LoadIntoMixer(AudioDevice& device, std::vector<uint8_t> file) {
+  if (file.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    log::Error("audio: '{}' is too large for the mixer ({} bytes)", name_, file.size());
+    return false;
+  }
+  if (kind_ == Kind::Music) streamBytes_ = std::move(file);
+  const std::vector<uint8_t>& bytes = kind_ == Kind::Music ? streamBytes_ : file;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) {
+    log::Error("audio: SDL_RWFromConstMem for '{}' failed: {}", name_, SDL_GetError());
+    streamBytes_.clear();
+    return false;
+  }
+  // Both loaders take the RWops and close it, on failure too. Music keeps reading from it
+  // while it plays, hence streamBytes_ lives as long as music_.
+  if (kind_ == Kind::Music) {
+    music_ = Mix_LoadMUS_RW(rw, 1);
+    if (!music_) {
+      log::Error("audio: Mix_LoadMUS_RW('{}') failed: {}", name_, Mix_GetError());
+      streamBytes_.clear();
+      return false;
+    }
+  } else {
+    chunk_ = Mix_LoadWAV_RW(rw, 1);
+    if (!chunk_) {
+      log::Error("audio: Mix_LoadWAV_RW('{}') failed: {}", name_, Mix_GetError());
+      return false;
+    }
+  }
+  device_ = &device;
+  device.Track(this);
+  return true;
+}
+
+void AudioClip::ReleaseMixerData() {
+  if (chunk_) Mix_FreeChunk(chunk_);
+  if (music_) Mix_FreeMusic(music_);
+  chunk_ = nullptr;
+  music_ = nullptr;
+  streamBytes_ = {};
+  if (device_) device_->Untrack(this);
+  device_ = nullptr;
+}
+
+}  // namespace engine

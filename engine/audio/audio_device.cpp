@@ -1,0 +1,314 @@
+#include "engine/audio/audio_device.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+
+namespace engine {
+namespace {
+
+AudioDevice* gOpen = nullptr;
+uint32_t gNextSerial = 1;
+
+int ToMixVolume(float volume) {
+  return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * static_cast<float>(MIX_MAX_VOLUME)));
+}
+
+// Sounds run on real time, not game time: a paused game (time scale 0) still clicks. The
+// silent backend follows the same clock the world advances, so headless runs repeat exactly.
+double Now() { return Time::unscaledTime(); }
+
+}  // namespace
+
+AudioDevice::AudioDevice(Options options) : serial_(gNextSerial++) {
+  if (gOpen) {
+    log::Error("audio: a device is already open; this second one stays silent (close the first "
+               "before opening another)");
+    voices_.resize(kInitialVoices);
+    return;
+  }
+  gOpen = this;
+  registered_ = true;
+  if (options.headless) {
+    log::Info("audio: headless, sounds are tracked but not played");
+  } else {
+    OpenMixer();
+  }
+  if (voices_.empty()) voices_.resize(kInitialVoices);
+}
+
+AudioDevice::AudioDevice(SilentTag, const char* why) : serial_(gNextSerial++) {
+  log::Info("audio: {}, sounds are tracked but not played", why);
+  voices_.resize(kInitialVoices);
+}
+
+void AudioDevice::OpenMixer() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    log::Info("audio: no sound device (SDL_InitSubSystem(SDL_INIT_AUDIO): {}), sounds are tracked but not played",
+              SDL_GetError());
+    return;
+  }
+  sdlAudioUp_ = true;
+  if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kBufferSamples) != 0) {
+    log::Info("audio: no sound device (Mix_OpenAudio: {}), sounds are tracked but not played", Mix_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdlAudioUp_ = false;
+    return;
+  }
+  mixerOpen_ = true;
+  backend_ = Backend::Mixer;
+  const int voices = Mix_AllocateChannels(kInitialVoices);
+  if (voices != kInitialVoices)
+    log::Warn("audio: Mix_AllocateChannels({}) gave {} voices: {}", kInitialVoices, voices, Mix_GetError());
+  voices_.resize(static_cast<std::size_t>(std::max(voices, 0)));
+  const char* driver = SDL_GetCurrentAudioDriver();
+  log::Info("audio: {} Hz stereo on '{}', {} voices", kFrequency, driver ? driver : "?", voices);
+}
+
+AudioDevice::~AudioDevice() {
+  if (mixerOpen_) {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+  }
+  // Clips may outlive the device (sources still hold them); their mixer data may not.
+  while (!clips_.empty()) clips_.back()->ReleaseMixerData();
+  if (mixerOpen_) {
+    Mix_CloseAudio();
+    Mix_Quit();
+  }
+  if (sdlAudioUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (registered_) gOpen = nullptr;
+}
+
+AudioDevice& AudioDevice::Get() {
+  if (gOpen) return *gOpen;
+  static AudioDevice fallback(SilentTag{}, "no audio device was opened");
+  return fallback;
+}
+
+// ---- clock and slots ----
+
+double AudioDevice::Elapsed(const Slot& s) const {
+  const bool running = !s.paused && !paused_;
+  return s.played + (running ? std::max(0.0, Now() - s.resumedAt) : 0.0);
+}
+
+void AudioDevice::Checkpoint(Slot& s) const {
+  s.played = Elapsed(s);
+  s.resumedAt = Now();
+}
+
+bool AudioDevice::IsBusy(const Slot& s, int channel) const {
+  if (s.id == 0) return false;
+  if (s.audible) return channel == Voice::kMusic ? Mix_PlayingMusic() != 0 : Mix_Playing(channel) != 0;
+  return s.loop || Elapsed(s) < s.duration;
+}
+
+AudioDevice::Slot* AudioDevice::Find(const Voice& v) {
+  return const_cast<Slot*>(static_cast<const AudioDevice*>(this)->Find(v));
+}
+
+const AudioDevice::Slot* AudioDevice::Find(const Voice& v) const {
+  if (!v.valid() || v.device != serial_) return nullptr;
+  if (v.channel != Voice::kMusic && (v.channel < 0 || v.channel >= voiceCount())) return nullptr;
+  const Slot& s = v.channel == Voice::kMusic ? music_ : voices_[static_cast<std::size_t>(v.channel)];
+  return s.id == v.id ? &s : nullptr;
+}
+
+template <class Fn>
+void AudioDevice::ForEachBusy(Fn&& fn) {
+  for (int i = 0; i < voiceCount(); ++i)
+    if (IsBusy(voices_[static_cast<std::size_t>(i)], i)) fn(voices_[static_cast<std::size_t>(i)], i);
+  if (IsBusy(music_, Voice::kMusic)) fn(music_, Voice::kMusic);
+}
+
+int AudioDevice::busyVoiceCount() const {
+  int busy = 0;
+  for (int i = 0; i < voiceCount(); ++i) busy += IsBusy(voices_[static_cast<std::size_t>(i)], i) ? 1 : 0;
+  return busy;
+}
+
+float AudioDevice::musicVolume() const {
+  return IsBusy(music_, Voice::kMusic) ? std::clamp(music_.volume * music_.scale, 0.0f, 1.0f) : 0.0f;
+}
+
+bool AudioDevice::GrowVoices() {
+  const int have = voiceCount();
+  if (have >= kMaxVoices) return false;
+  int want = std::min(std::max(have * 2, kInitialVoices), kMaxVoices);
+  if (mixerOpen_) {
+    const int got = Mix_AllocateChannels(want);
+    if (got != want) log::Warn("audio: Mix_AllocateChannels({}) gave {}: {}", want, got, Mix_GetError());
+    if (got <= have) return false;
+    want = got;
+  }
+  voices_.resize(static_cast<std::size_t>(want));
+  log::Debug("audio: {} voices busy at once, now {}", have, want);
+  return true;
+}
+
+int AudioDevice::AcquireVoice() {
+  for (int i = 0; i < voiceCount(); ++i) {
+    Slot& s = voices_[static_cast<std::size_t>(i)];
+    if (!IsBusy(s, i)) {
+      s = Slot{};
+      return i;
+    }
+  }
+  const int firstNew = voiceCount();
+  if (GrowVoices()) return firstNew;
+  // At the cap: the oldest one-shot has had the most of its time; a source's own sound (the
+  // music, a loop) is never cut.
+  int oldest = -1;
+  for (int i = 0; i < voiceCount(); ++i) {
+    const Slot& s = voices_[static_cast<std::size_t>(i)];
+    if (s.oneShot && (oldest < 0 || s.id < voices_[static_cast<std::size_t>(oldest)].id)) oldest = i;
+  }
+  if (oldest < 0) return -1;
+  StopSlot(voices_[static_cast<std::size_t>(oldest)], oldest);
+  ++cutOneShots_;
+  return oldest;
+}
+
+void AudioDevice::StopSlot(Slot& s, int channel) {
+  if (s.id != 0 && s.audible) {
+    if (channel == Voice::kMusic)
+      Mix_HaltMusic();
+    else
+      Mix_HaltChannel(channel);
+  }
+  s = Slot{};
+}
+
+void AudioDevice::ApplyPaused(Slot& s, int channel) {
+  if (!s.audible) return;
+  const bool running = !s.paused && !paused_;
+  if (channel == Voice::kMusic) {
+    if (running)
+      Mix_ResumeMusic();
+    else
+      Mix_PauseMusic();
+  } else {
+    if (running)
+      Mix_Resume(channel);
+    else
+      Mix_Pause(channel);
+  }
+}
+
+void AudioDevice::ApplyVolume(const Slot& s, int channel) {
+  if (!s.audible) return;
+  const int v = ToMixVolume(std::clamp(s.volume, 0.0f, 1.0f) * std::clamp(s.scale, 0.0f, 1.0f));
+  if (channel == Voice::kMusic)
+    Mix_VolumeMusic(v);
+  else
+    Mix_Volume(channel, v);
+}
+
+// ---- playing ----
+
+AudioDevice::Voice AudioDevice::Play(const AudioClip& clip, const void* owner, float volume, float scale, bool loop,
+                                     bool oneShot) {
+  const bool music = clip.kind() == AudioClip::Kind::Music;
+  int channel = Voice::kMusic;
+  if (music) {
+    // One stream: a new tune replaces whatever played.
+    StopSlot(music_, Voice::kMusic);
+  } else {
+    channel = AcquireVoice();
+    if (channel < 0) {
+      ++droppedPlays_;
+      log::Warn("audio: '{}' not played: all {} voices hold sounds that may not be cut", clip.name(), voiceCount());
+      return {};
+    }
+  }
+  Slot& s = SlotAt(channel);
+  s.owner = owner;
+  s.oneShot = oneShot;
+  s.loop = loop;
+  s.volume = std::clamp(volume, 0.0f, 1.0f);
+  s.scale = std::clamp(scale, 0.0f, 1.0f);
+  s.duration = clip.durationSeconds();
+  s.audible = backend_ == Backend::Mixer && (music ? clip.music() != nullptr : clip.chunk() != nullptr);
+  if (s.audible) {
+    ApplyVolume(s, channel);
+    const bool failed = music ? Mix_PlayMusic(clip.music(), loop ? -1 : 0) != 0
+                              : Mix_PlayChannel(channel, clip.chunk(), loop ? -1 : 0) < 0;
+    if (failed) {
+      log::Error("audio: {}('{}') failed: {}", music ? "Mix_PlayMusic" : "Mix_PlayChannel", clip.name(),
+                 Mix_GetError());
+      s = Slot{};
+      ++droppedPlays_;
+      return {};
+    }
+  }
+  s.id = nextId_++;
+  s.played = 0.0;
+  s.resumedAt = Now();
+  if (paused_) ApplyPaused(s, channel);
+  return Voice{serial_, channel, s.id};
+}
+
+bool AudioDevice::IsBusy(const Voice& v) const {
+  const Slot* s = Find(v);
+  return s && IsBusy(*s, v.channel);
+}
+
+void AudioDevice::Stop(const Voice& v) {
+  if (Slot* s = Find(v)) StopSlot(*s, v.channel);
+}
+
+void AudioDevice::SetVoicePaused(const Voice& v, bool paused) {
+  Slot* s = Find(v);
+  if (!s || s->paused == paused || !IsBusy(*s, v.channel)) return;
+  Checkpoint(*s);
+  s->paused = paused;
+  ApplyPaused(*s, v.channel);
+}
+
+void AudioDevice::StopAll(const void* owner) {
+  for (int i = 0; i < voiceCount(); ++i) {
+    Slot& s = voices_[static_cast<std::size_t>(i)];
+    if (s.id != 0 && s.owner == owner) StopSlot(s, i);
+  }
+  if (music_.id != 0 && music_.owner == owner) StopSlot(music_, Voice::kMusic);
+}
+
+void AudioDevice::SetPausedAll(const void* owner, bool paused) {
+  ForEachBusy([&](Slot& s, int channel) {
+    if (s.owner != owner || s.paused == paused) return;
+    Checkpoint(s);
+    s.paused = paused;
+    ApplyPaused(s, channel);
+  });
+}
+
+void AudioDevice::SetVolumeAll(const void* owner, float volume) {
+  ForEachBusy([&](Slot& s, int channel) {
+    if (s.owner != owner) return;
+    s.volume = std::clamp(volume, 0.0f, 1.0f);
+    ApplyVolume(s, channel);
+  });
+}
+
+void AudioDevice::SetPaused(bool paused) {
+  if (paused_ == paused) return;
+  // Freeze every clock under the old state before the new one takes hold.
+  ForEachBusy([&](Slot& s, int) { Checkpoint(s); });
+  paused_ = paused;
+  ForEachBusy([&](Slot& s, int channel) { ApplyPaused(s, channel); });
+}
+
+// ---- clips ----
+
+void AudioDevice::Track(AudioClip* clip) { clips_.push_back(clip); }
+
+void AudioDevice::Untrack(AudioClip* clip) { clips_.erase(std::remove(clips_.begin(), clips_.end(), clip), clips_.end()); }
+
+}  // namespace engine

@@ -1,0 +1,115 @@
+#include "engine/physics/physics_world.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/physics/bullet_convert.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+namespace {
+
+// Every live physics world, so a world's one can be found from the world alone.
+std::vector<PhysicsWorld*>& Registry() {
+  static std::vector<PhysicsWorld*> registry;
+  return registry;
+}
+
+// Owns the physics world created by Get: it sits on a hidden persistent root, so the physics
+// lives exactly as long as its world (the world destroys its nodes before anything else).
+class PhysicsWorldOwner : public Behaviour<PhysicsWorldOwner> {
+ public:
+  PhysicsWorldOwner() = default;
+  // A copy of the hidden node must not share or steal the simulation.
+  PhysicsWorldOwner(const PhysicsWorldOwner& other) : Behaviour(other) {}
+  std::unique_ptr<PhysicsWorld> physics;
+
+  void OnDestroy() override { physics.reset(); }
+};
+
+constexpr const char* kOwnerNodeName = "~PhysicsWorld";
+
+}  // namespace
+
+PhysicsWorld& PhysicsWorld::Get(World& world) {
+  if (PhysicsWorld* existing = Find(world)) return *existing;
+  Node* holder = world.CreateNode(kOwnerNodeName);
+  world.DontDestroyOnLoad(holder);
+  auto* owner = holder->AddComponent<PhysicsWorldOwner>();
+  owner->physics = std::make_unique<PhysicsWorld>(world);
+  return *owner->physics;
+}
+
+PhysicsWorld* PhysicsWorld::Find(const World& world) {
+  for (PhysicsWorld* p : Registry())
+    if (&p->world_ == &world) return p;
+  return nullptr;
+}
+
+PhysicsWorld::PhysicsWorld(World& world)
+    : world_(world),
+      collisionConfig_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(collisionConfig_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                          solver_.get(), collisionConfig_.get())) {
+  if (Find(world)) {
+    log::Error("PhysicsWorld: this world already has a physics world; use PhysicsWorld::Get "
+               "instead of constructing a second one");
+  }
+  dynamics_->setGravity(physics_detail::ToBt(gravity_));
+  Registry().push_back(this);
+  world_.AddSubsystem(this);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  world_.RemoveSubsystem(this);
+  // Bodies outliving the simulation (their nodes are torn down after it) must not reach back.
+  while (!bodies_.empty()) bodies_.back()->DetachFromPhysics();
+  auto& registry = Registry();
+  registry.erase(std::remove(registry.begin(), registry.end(), this), registry.end());
+}
+
+void PhysicsWorld::SetGravity(const glm::vec3& g) {
+  gravity_ = g;
+  dynamics_->setGravity(physics_detail::ToBt(g));
+  // Bullet copies the world's gravity into each body when it is added; refresh the others.
+  for (Rigidbody* rb : bodies_) rb->ApplyGravity();
+}
+
+void PhysicsWorld::OnFixedStep(float dt) {
+  if (dt <= 0.0f) return;
+  for (Rigidbody* rb : bodies_) rb->BeforeStep();
+  // Exactly one step of exactly dt: the world's own accumulator already made the step fixed,
+  // and Bullet's interpolation would only blur what the game logic reads back.
+  dynamics_->stepSimulation(static_cast<btScalar>(dt), 0);
+  for (Rigidbody* rb : bodies_) rb->AfterStep();
+}
+
+std::size_t PhysicsWorld::overlappingPairCount() const {
+  return static_cast<std::size_t>(broadphase_->getOverlappingPairCache()->getNumOverlappingPairs());
+}
+
+void PhysicsWorld::AddBody(Rigidbody& rb, btRigidBody& body, int group, int mask) {
+  dynamics_->addRigidBody(&body, group, mask);
+  rb.physicsIndex_ = bodies_.size();
+  bodies_.push_back(&rb);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& rb, btRigidBody& body) {
+  dynamics_->removeRigidBody(&body);
+  const std::size_t i = rb.physicsIndex_;
+  if (i >= bodies_.size() || bodies_[i] != &rb) {
+    log::Error("PhysicsWorld: a rigid body on '{}' was not registered; its bookkeeping is broken",
+               rb.node() ? rb.node()->name() : std::string("?"));
+    return;
+  }
+  bodies_[i] = bodies_.back();
+  bodies_[i]->physicsIndex_ = i;
+  bodies_.pop_back();
+}
+
+}  // namespace engine
