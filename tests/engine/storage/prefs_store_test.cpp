@@ -1,0 +1,431 @@
+#include "engine/storage/prefs_store.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/storage/temp_folder.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Pair;
+
+// Captures every log line, so a test can tell how loudly the store complained.
+class LogCapture {
+ public:
+  LogCapture() {
+    log::SetSink([this](log::Level level, std::string_view message) { lines_.emplace_back(level, message); });
+  }
+  ~LogCapture() { log::SetSink({}); }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  std::vector<std::string> At(log::Level level) const {
+    std::vector<std::string> result;
+    for (const auto& [l, text] : lines_) {
+      if (l == level) result.push_back(text);
+    }
+    return result;
+  }
+
+ private:
+  std::vector<std::pair<log::Level, std::string>> lines_;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The keys as they sit in the file, read without the store so its own lookups cannot hide
+// a mangled key.
+std::vector<std::string> KeysOnDisk(const fs::path& file) {
+  sqlite3* db = nullptr;
+  std::vector<std::string> keys;
+  if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    ADD_FAILURE() << "sqlite3_open_v2: " << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return keys;
+  }
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT key FROM prefs ORDER BY key", -1, &statement, nullptr) != SQLITE_OK) {
+    ADD_FAILURE() << "sqlite3_prepare_v2: " << sqlite3_errmsg(db);
+  } else {
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      const auto* text = static_cast<const char*>(sqlite3_column_blob(statement, 0));
+      keys.emplace_back(text != nullptr ? text : "", static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+    }
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return keys;
+}
+
+class PrefsStoreTest : public ::testing::Test {
+ protected:
+  fs::path File() const { return folder_.path() / "prefs.db"; }
+  std::unique_ptr<PrefsStore> Open() { return PrefsStore::Open(folder_.path()); }
+
+  TempFolder folder_;
+};
+
+TEST_F(PrefsStoreTest, ReadsBackWhatWasWritten) {
+  auto store = Open();
+  store->SetInt("best", 42);
+  EXPECT_EQ(store->GetInt("best"), 42);
+  EXPECT_TRUE(store->HasKey("best"));
+  EXPECT_EQ(store->file(), File());
+}
+
+TEST_F(PrefsStoreTest, MissingKeyReadsAsTheCallersDefault) {
+  auto store = Open();
+  store->SetInt("other", 5);
+  EXPECT_EQ(store->GetInt("missing"), 0);
+  EXPECT_EQ(store->GetInt("missing", -17), -17);
+  EXPECT_FALSE(store->HasKey("missing"));
+}
+
+TEST_F(PrefsStoreTest, KeysAreCaseSensitive) {
+  auto store = Open();
+  store->SetInt("Level", 1);
+  store->SetInt("level", 2);
+  EXPECT_EQ(store->GetInt("Level"), 1);
+  EXPECT_EQ(store->GetInt("level"), 2);
+  EXPECT_FALSE(store->HasKey("LEVEL"));
+}
+
+TEST_F(PrefsStoreTest, KeysWithSqlMetacharactersAreStoredLiterally) {
+  const std::vector<std::string> keys = {
+      "it's",
+      "\"quoted\"",
+      "x'); DROP TABLE prefs; --",
+      "a' OR '1'='1",
+      "100%_done",
+      "semi;colon",
+      "back\\slash",
+      "",
+      std::string("nul\0inside", 10),
+      "\xc3\xa9t\xc3\xa9",
+  };
+  auto store = Open();
+  for (size_t i = 0; i < keys.size(); ++i) store->SetInt(keys[i], static_cast<int>(i) + 1);
+
+  for (size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(store->GetInt(keys[i], -1), static_cast<int>(i) + 1) << "key #" << i;
+  }
+  std::vector<std::string> sorted = keys;
+  std::sort(sorted.begin(), sorted.end());
+  store.reset();
+  EXPECT_EQ(KeysOnDisk(File()), sorted);
+}
+
+TEST_F(PrefsStoreTest, WritingAgainReplacesTheValue) {
+  auto store = Open();
+  store->SetInt("coins", 10);
+  store->SetInt("coins", 250);
+  EXPECT_EQ(store->GetInt("coins"), 250);
+  store.reset();
+  EXPECT_THAT(KeysOnDisk(File()), ElementsAre("coins"));
+}
+
+class PrefsStoreValueTest : public PrefsStoreTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PrefsStoreValueTest, KeepsEveryThirtyTwoBitValueAcrossReopen) {
+  Open()->SetInt("v", GetParam());
+  EXPECT_EQ(Open()->GetInt("v", 12345), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Extremes, PrefsStoreValueTest, ::testing::Values(INT_MIN, INT_MAX, 0, -1, 1));
+
+TEST_F(PrefsStoreTest, ReopenedStoreSeesEarlierWrites) {
+  {
+    auto store = Open();
+    store->SetInt("a", 1);
+    store->SetInt("b", 2);
+    store->SetInt("a", 3);
+  }
+  LogCapture log;
+  auto store = Open();
+  EXPECT_EQ(store->GetInt("a"), 3);
+  EXPECT_EQ(store->GetInt("b"), 2);
+  EXPECT_TRUE(log.At(log::Level::Warn).empty());
+  EXPECT_TRUE(log.At(log::Level::Error).empty());
+}
+
+TEST_F(PrefsStoreTest, OpenCreatesMissingFolders) {
+  const fs::path nested = folder_.path() / "deeper" / "still";
+  auto store = PrefsStore::Open(nested);
+  store->SetInt("k", 9);
+  EXPECT_EQ(store->file(), nested / "prefs.db");
+  EXPECT_TRUE(fs::is_regular_file(nested / "prefs.db"));
+}
+
+TEST_F(PrefsStoreTest, ObserverHearsEachWriteOnceItIsOnDisk) {
+  auto store = Open();
+  std::vector<std::pair<std::string, int>> heard;
+  store->SetWriteObserver([&](std::string_view key, int value) {
+    // A second connection sees only committed data: the write must already be durable.
+    auto other = PrefsStore::Open(folder_.path());
+    EXPECT_EQ(other->GetInt(key, -1), value) << key;
+    heard.emplace_back(key, value);
+  });
+  store->SetInt("first", 1);
+  store->SetInt("second", 2);
+  store->SetInt("first", 3);
+  EXPECT_THAT(heard, ElementsAre(Pair("first", 1), Pair("second", 2), Pair("first", 3)));
+}
+
+TEST_F(PrefsStoreTest, InMemoryStoreWorksAndHasNoFile) {
+  auto store = PrefsStore::OpenInMemory();
+  store->SetInt("k", 7);
+  EXPECT_EQ(store->GetInt("k"), 7);
+  EXPECT_TRUE(store->file().empty());
+  EXPECT_TRUE(fs::is_empty(folder_.path()));
+}
+
+TEST_F(PrefsStoreTest, UnwritableFolderFallsBackToMemoryWithOneError) {
+  const fs::path blocker = folder_.path() / "a-file";
+  WriteFile(blocker, "not a folder");
+  LogCapture log;
+  auto store = PrefsStore::Open(blocker / "prefs");
+  EXPECT_TRUE(store->file().empty());
+  store->SetInt("k", 4);
+  EXPECT_EQ(store->GetInt("k"), 4);
+  const auto errors = log.At(log::Level::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_THAT(errors[0], HasSubstr((blocker / "prefs").string()));
+}
+
+TEST_F(PrefsStoreTest, ZeroByteFileIsAFreshStore) {
+  WriteFile(File(), "");
+  LogCapture log;
+  auto store = Open();
+  store->SetInt("k", 11);
+  store.reset();
+  EXPECT_EQ(Open()->GetInt("k"), 11);
+  EXPECT_TRUE(log.At(log::Level::Warn).empty());
+  EXPECT_TRUE(log.At(log::Level::Error).empty());
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()), 1);
+}
+
+// What a damaged store looks like on disk, built from the store's own output when possible.
+struct DamagedFile {
+  const char* name;
+  std::string (*make)(const fs::path& folder);
+};
+
+std::string Garbage(const fs::path&) {
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) bytes.push_back(static_cast<char>((i * 7919 + 13) % 251));
+  return bytes;
+}
+
+// A real store with enough rows for several b-tree pages, written in one transaction: one
+// this size built key by key would spend its time in fsync.
+std::string FullStore(const fs::path& folder) {
+  const fs::path file = folder / "source.db";
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+  std::string sql = "BEGIN; CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER NOT NULL);";
+  for (int i = 0; i < 400; ++i) {
+    sql += "INSERT INTO prefs VALUES ('a-fairly-long-key-name-to-fill-pages-" + std::to_string(i) + "', " +
+           std::to_string(i) + ");";
+  }
+  sql += "COMMIT;";
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  const std::string bytes = ReadFile(file);
+  fs::remove(file);
+  return bytes;
+}
+
+// The tail cut off, as a crash during a copy or a full disk would leave it.
+std::string TruncatedStore(const fs::path& folder) {
+  const std::string bytes = FullStore(folder);
+  return bytes.substr(0, bytes.size() / 2 + 100);
+}
+
+// Header and schema intact, one data page scribbled over: SQLite reads this file happily
+// until a query reaches that page, so only the integrity check finds it at open.
+std::string GarbledPage(const fs::path& folder) {
+  constexpr size_t kScribbleFromEnd = 3000;
+  constexpr size_t kScribbleLength = 1000;
+  std::string bytes = FullStore(folder);
+  for (size_t i = bytes.size() - kScribbleFromEnd; i < bytes.size() - kScribbleFromEnd + kScribbleLength; ++i) {
+    bytes[i] = static_cast<char>(i * 31);
+  }
+  return bytes;
+}
+
+std::string ForeignLayout(const fs::path& folder) {
+  const fs::path file = folder / "foreign.db";
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE prefs (id INTEGER PRIMARY KEY, name TEXT)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const std::string bytes = ReadFile(file);
+  fs::remove(file);
+  return bytes;
+}
+
+class DamagedStoreTest : public PrefsStoreTest, public ::testing::WithParamInterface<DamagedFile> {
+ protected:
+  std::vector<fs::path> QuarantinedFiles() const {
+    static const std::regex kPattern(R"(prefs\.db\.corrupt-\d{8}T\d{6}Z(-\d+)?)");
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder_.path())) {
+      if (std::regex_match(entry.path().filename().string(), kPattern)) found.push_back(entry.path());
+    }
+    return found;
+  }
+};
+
+TEST_P(DamagedStoreTest, IsMovedAsideWithOneWarningAndAFreshStoreTakesOver) {
+  const std::string damaged = GetParam().make(folder_.path());
+  WriteFile(File(), damaged);
+
+  LogCapture log;
+  auto store = Open();
+  EXPECT_EQ(store->file(), File());
+  EXPECT_EQ(store->GetInt("best", -3), -3);
+  store->SetInt("best", 8);
+
+  const auto moved = QuarantinedFiles();
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_TRUE(ReadFile(moved[0]) == damaged) << "the damaged bytes were not kept as they were";
+  const auto warnings = log.At(log::Level::Warn);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_THAT(warnings[0], HasSubstr(File().string()));
+  EXPECT_THAT(warnings[0], HasSubstr(moved[0].string()));
+  EXPECT_TRUE(log.At(log::Level::Error).empty());
+
+  store.reset();
+  EXPECT_EQ(Open()->GetInt("best"), 8);
+  EXPECT_EQ(log.At(log::Level::Warn).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStoreTest,
+                         ::testing::Values(DamagedFile{"Garbage", Garbage}, DamagedFile{"Truncated", TruncatedStore},
+                                           DamagedFile{"GarbledPage", GarbledPage},
+                                           DamagedFile{"ForeignLayout", ForeignLayout}),
+                         [](const ::testing::TestParamInfo<DamagedFile>& kind) { return std::string(kind.param.name); });
+
+TEST_F(DamagedStoreTest, CompanionFilesTravelWithTheDamagedStore) {
+  WriteFile(File(), Garbage(folder_.path()));
+  WriteFile(folder_.path() / "prefs.db-wal", "stale wal");
+  WriteFile(folder_.path() / "prefs.db-shm", "stale shm");
+
+  LogCapture log;
+  auto store = Open();
+  store->SetInt("k", 1);
+
+  const auto moved = QuarantinedFiles();
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(ReadFile(moved[0].string() + "-wal"), "stale wal");
+  // SQLite rebuilds the -shm index whenever it looks at a WAL, so only its place is checked.
+  EXPECT_TRUE(fs::exists(moved[0].string() + "-shm"));
+  EXPECT_FALSE(fs::exists(folder_.path() / "prefs.db-wal"));
+  EXPECT_FALSE(fs::exists(folder_.path() / "prefs.db-shm"));
+  EXPECT_EQ(log.At(log::Level::Warn).size(), 1u);
+}
+
+TEST_F(DamagedStoreTest, NeverOverwritesAnEarlierDamagedStore) {
+  // Taking the names for the next few seconds means the clock cannot tick past them while
+  // the store opens.
+  std::vector<std::pair<fs::path, std::string>> earlier;
+  const auto now = std::chrono::system_clock::now();
+  for (int second = 0; second < 3; ++second) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(now + std::chrono::seconds(second));
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof(stamp), "%Y%m%dT%H%M%SZ", &utc);
+    const fs::path name = folder_.path() / (std::string("prefs.db.corrupt-") + stamp);
+    earlier.emplace_back(name, "earlier " + std::to_string(second));
+    WriteFile(name, earlier.back().second);
+  }
+  WriteFile(File(), Garbage(folder_.path()));
+
+  LogCapture log;
+  Open();
+
+  EXPECT_EQ(QuarantinedFiles().size(), earlier.size() + 1);
+  for (const auto& [name, content] : earlier) EXPECT_EQ(ReadFile(name), content);
+}
+
+// The child writes keys as fast as it can and reports each one only after SetInt returned;
+// the parent kills it at an arbitrary moment. Every reported key must have survived.
+class KillDuringWritesTest : public PrefsStoreTest, public ::testing::WithParamInterface<int> {};
+
+int ValueFor(int index) { return index * 7 - 3; }
+std::string KeyFor(int index) { return "key-" + std::to_string(index); }
+
+[[noreturn]] void WriteUntilKilled(const fs::path& folder, int reportFd) {
+  constexpr int kEnoughToOutlastTheParent = 1000000;
+  auto store = PrefsStore::Open(folder);
+  for (int i = 0; i < kEnoughToOutlastTheParent; ++i) {
+    store->SetInt(KeyFor(i), ValueFor(i));
+    if (write(reportFd, &i, sizeof(i)) != static_cast<ssize_t>(sizeof(i))) _exit(3);
+  }
+  _exit(2);
+}
+
+TEST_P(KillDuringWritesTest, EveryReportedWriteSurvivesSigkill) {
+  const int killAfter = GetParam();
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(pipeFds[0]);
+    WriteUntilKilled(folder_.path(), pipeFds[1]);
+  }
+  close(pipeFds[1]);
+
+  std::vector<int> reported;
+  int index = 0;
+  while (static_cast<int>(reported.size()) < killAfter && read(pipeFds[0], &index, sizeof(index)) == sizeof(index)) {
+    reported.push_back(index);
+  }
+  ASSERT_EQ(kill(child, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  // Reports already in the pipe when the signal landed count too.
+  while (read(pipeFds[0], &index, sizeof(index)) == sizeof(index)) reported.push_back(index);
+  close(pipeFds[0]);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended on its own, status " << status;
+  ASSERT_GE(static_cast<int>(reported.size()), killAfter);
+
+  LogCapture log;
+  auto store = Open();
+  for (int i : reported) ASSERT_EQ(store->GetInt(KeyFor(i), INT_MIN), ValueFor(i)) << KeyFor(i);
+  EXPECT_TRUE(log.At(log::Level::Warn).empty());
+  EXPECT_TRUE(log.At(log::Level::Error).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(KillPoints, KillDuringWritesTest, ::testing::Values(1, 37, 250));
+
+}  // namespace
+}  // namespace engine
