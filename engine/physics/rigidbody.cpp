@@ -33,6 +33,8 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       boxCenter_(other.boxCenter_),
       maxAngularVelocity_(other.maxAngularVelocity_) {}
 
+Rigidbody::Rigidbody() = default;
+
 Rigidbody::~Rigidbody() { FreeBody(); }
 
 // ---- lifecycle ----

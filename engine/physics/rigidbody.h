@@ -37,7 +37,7 @@ class Rigidbody : public Behaviour<Rigidbody> {
   // about a unit's size is allowed before it is clamped (radians per second).
   static constexpr float kDefaultMaxAngularVelocity = 7.0f;
 
-  Rigidbody() = default;
+  Rigidbody();
   ~Rigidbody() override;
   // Copies the settings (mass, gravity, shape, filtering), not the body or its motion.
   Rigidbody(const Rigidbody& other);
