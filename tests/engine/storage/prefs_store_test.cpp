@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -49,8 +50,12 @@ class LogCapture {
 };
 
 std::string ReadFile(const fs::path& path) {
+  // Through rdbuf rather than istreambuf_iterator: GCC 12 at -O2 flags a null dereference
+  // inside <streambuf> for the iterator form.
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
