@@ -1,10 +1,12 @@
 // Feeds arbitrary bytes to the preferences store as if they were the prefs.db found on a
 // player's phone: whatever the file holds, opening it and using the store must not crash.
 // Every input costs a few fsyncs; point TMPDIR at a RAM disk (TMPDIR=/dev/shm) for speed.
+// A prefs.db the game wrote makes a good first corpus entry.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,6 +28,13 @@ const std::filesystem::path& Folder() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The store logs a warning for nearly every input; that is its job, not news here.
   engine::log::SetLevel(engine::log::Level::Off);
+  // A crash leaves the folder behind on purpose: it holds the store that was being read.
+  // Folder() is built first so that it is destroyed only after the clean-up has run.
+  Folder();
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(Folder(), ec);
+  });
   return 0;
 }
 
@@ -43,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto store = engine::PrefsStore::Open(Folder());
   store->SetWriteObserver([](std::string_view, int) {});
   const int level = store->GetInt("level", 1);
-  if (store->HasKey("best")) store->SetInt("best", store->GetInt("best") + 1);
+  if (store->HasKey("best")) store->SetInt("best", store->GetInt("best") ^ 1);
   store->SetInt("level", level);
   store->SetInt("it's \"quoted\"", -1);
   store->GetInt("it's \"quoted\"");
