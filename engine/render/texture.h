@@ -12,6 +12,13 @@ namespace engine {
 class Texture {
  public:
   Texture(std::string name, int width, int height, std::vector<uint8_t> rgba, bool linearFilter = true);
+  // A copy has the same pixels but no GPU object of its own yet; the GPU object of a texture
+  // that dies is handed back to the backend that made it (see gpu_release_queue.h).
+  Texture(const Texture& other);
+  Texture& operator=(const Texture& other);
+  Texture(Texture&& other) noexcept;
+  Texture& operator=(Texture&& other) noexcept;
+  ~Texture();
   const std::string& name() const { return name_; }
   int width() const { return width_; }
   int height() const { return height_; }
@@ -23,6 +30,8 @@ class Texture {
   // Backend-private handle (a GL texture name); 0 until uploaded.
   uint32_t gpuHandle = 0;
   uint32_t gpuVersion = 0;
+  // Which GPU context made gpuHandle; a handle from a context that is gone is not reused.
+  uint32_t gpuContext = 0;
 
  private:
   std::string name_;

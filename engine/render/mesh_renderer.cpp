@@ -1,0 +1,49 @@
+#include "engine/render/mesh_renderer.h"
+
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+
+namespace engine {
+
+MeshRenderer::MeshRenderer(const MeshRenderer& other)
+    : Behaviour(other),
+      mesh_(other.mesh_),
+      // A copy of a renderer with its own material shares that material, as copies of the
+      // same template share everything else; the first material() call splits them again.
+      material_(other.material_),
+      tint_(other.tint_) {}
+
+MeshRenderer::~MeshRenderer() { RenderRegistry::Get().meshRenderers.Remove(slot_); }
+
+Material* MeshRenderer::material() {
+  if (!material_) return nullptr;
+  if (!ownsMaterial_) {
+    material_ = std::make_shared<Material>(*material_);
+    ownsMaterial_ = true;
+  }
+  return material_.get();
+}
+
+const Bounds& MeshRenderer::bounds() const {
+  const Node* n = node();
+  if (!n || !mesh_) {
+    cache_ = BoundsCache{};
+    return cache_.world;
+  }
+  const uint32_t tv = n->transformVersion();
+  if (cache_.node != n || cache_.mesh != mesh_.get() || cache_.transformVersion != tv ||
+      cache_.meshVersion != mesh_->version()) {
+    cache_.node = n;
+    cache_.mesh = mesh_.get();
+    cache_.transformVersion = tv;
+    cache_.meshVersion = mesh_->version();
+    cache_.world = mesh_->bounds().Transformed(n->localToWorld());
+  }
+  return cache_.world;
+}
+
+void MeshRenderer::OnEnable() { RenderRegistry::Get().meshRenderers.Add(this, slot_); }
+
+void MeshRenderer::OnDisable() { RenderRegistry::Get().meshRenderers.Remove(slot_); }
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#include "engine/render/null_backend.h"
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+void NullBackend::Submit(const RenderFrame& /*frame*/) { ++frames_; }
+
+bool NullBackend::ReadPixels(Image& out) {
+  out = Image{};
+  log::Warn("Screen capture is not available: the renderer runs headless (null backend) and has no pixels; "
+            "run with a window to capture");
+  return false;
+}
+
+}  // namespace engine

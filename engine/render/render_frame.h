@@ -1,0 +1,89 @@
+#pragma once
+// RenderFrame: everything one frame draws, as plain data built by the Renderer and executed
+// by a backend — camera passes, draw commands, per-instance data and the streamed vertices
+// of sprites, particles and trails. The renderer keeps one and clears it each frame, so its
+// buffers are reused. Backends only read it.
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
+#include "engine/render/ui_draw_list.h"
+
+namespace engine {
+
+// One mesh instance: its model matrix and a colour that multiplies the material's.
+struct InstanceData {
+  glm::mat4 model{1.0f};
+  glm::vec4 color{1.0f};
+};
+
+// Vertices of generated geometry, already in world space.
+struct DynamicVertex {
+  glm::vec3 position{0.0f};
+  glm::vec3 normal{0.0f, 1.0f, 0.0f};
+  glm::vec2 uv{0.0f};
+  glm::vec4 color{1.0f};
+};
+
+struct DrawCommand {
+  enum class Kind : uint8_t {
+    Mesh,     // mesh drawn `count` times with instances [first, first + count)
+    Dynamic,  // triangles of dynamicIndices [first, first + count)
+  };
+  Kind kind = Kind::Mesh;
+  const Material* material = nullptr;
+  const Mesh* mesh = nullptr;
+  // Overrides the material's main texture (sprites and particles bring their own).
+  const Texture* texture = nullptr;
+  uint32_t first = 0;
+  uint32_t count = 0;
+};
+
+struct Lighting {
+  glm::vec3 sunDirection{0.0f, -1.0f, 0.0f};  // the way the light travels
+  glm::vec3 sunColor{0.0f};                   // colour times intensity; 0 without a sun
+  glm::vec3 skyAmbient{0.0f};
+  glm::vec3 groundAmbient{0.0f};
+};
+
+struct CameraPass {
+  glm::mat4 view{1.0f};
+  glm::mat4 projection{1.0f};
+  glm::vec3 position{0.0f};
+  glm::ivec4 viewport{0, 0, 0, 0};  // drawable pixels, origin bottom-left
+  bool clearColor = false;
+  bool clearDepth = false;
+  glm::vec4 color{0.0f};
+  const Material* background = nullptr;  // a background shader's material, drawn first
+  uint32_t firstCommand = 0;
+  uint32_t commandCount = 0;
+};
+
+struct RenderFrame {
+  glm::ivec2 drawableSize{0};
+  glm::ivec2 windowSize{0};
+  // Cleared to before any camera draws (what shows where no camera does).
+  glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+  Lighting lighting;
+  std::vector<CameraPass> passes;
+  std::vector<DrawCommand> commands;
+  std::vector<InstanceData> instances;
+  std::vector<DynamicVertex> dynamicVertices;
+  std::vector<uint32_t> dynamicIndices;
+  const UiDrawList* ui = nullptr;
+
+  void Reset() {
+    passes.clear();
+    commands.clear();
+    instances.clear();
+    dynamicVertices.clear();
+    dynamicIndices.clear();
+    ui = nullptr;
+  }
+};
+
+}  // namespace engine

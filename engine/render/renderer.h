@@ -1,0 +1,128 @@
+#pragma once
+// Renderer: the frame's drawing, as a world subsystem. In OnRender it gathers the active
+// cameras, lights, mesh renderers, sprites, particle systems and trails from the registry,
+// culls them per camera, draws opaque geometry sorted by material and mesh (instancing
+// materials as one call per mesh-and-material batch), then transparent things back to front,
+// then the UI draw list on top. In OnEndOfFrame it serves screenshot requests. Its buffers are
+// reused from frame to frame. The runner owns it (one per window, or per headless run), adds
+// it to the world and swaps the window after each World::Frame.
+#include <glm/glm.hpp>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/render/image.h"
+#include "engine/render/render_backend.h"
+#include "engine/render/render_frame.h"
+#include "engine/render/ui_draw_list.h"
+
+namespace engine {
+
+class Camera;
+class MeshRenderer;
+class ParticleSystem;
+class SpriteRenderer;
+class TrailRenderer;
+
+class Renderer : public Subsystem {
+ public:
+  struct Settings {
+    // Hemisphere ambient: surfaces facing up get sky, facing down get ground (linear colour).
+    glm::vec3 skyAmbient{0.42f, 0.44f, 0.50f};
+    glm::vec3 groundAmbient{0.22f, 0.21f, 0.20f};
+    bool frustumCulling = true;
+  };
+
+  struct Stats {
+    int drawCalls = 0;
+    int triangles = 0;
+    // CPU time of the last OnRender (gathering, batching and the backend's submission).
+    double cpuMs = 0.0;
+    int cameras = 0;
+    int visibleRenderers = 0;
+    int instances = 0;
+  };
+
+  explicit Renderer(std::unique_ptr<RenderBackend> backend);
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // The most recently made renderer still alive (game code reaches screenshots through it).
+  static Renderer* Current();
+
+  RenderBackend& backend() { return *backend_; }
+  Settings settings;
+
+  // The UI layer's list for each frame; it must outlive the frames it is set for.
+  void SetUiDrawList(const UiDrawList* list) { ui_ = list; }
+
+  // Writes the frame as a PNG at the end of the frame of the request (after end-of-frame
+  // routines); `done` then hears whether it worked. Headless, it fails with a logged reason.
+  void RequestScreenshot(std::string path, std::function<void(bool ok)> done = {});
+  // Reads the frame drawn last, top row first (valid until the window swaps).
+  bool CaptureRGBA(Image& out);
+
+  const Stats& stats() const { return stats_; }
+  // What the last frame sent to the backend (tests look at batches here).
+  const RenderFrame& lastFrame() const { return frame_; }
+
+  void OnRender() override;
+  void OnEndOfFrame() override;
+
+ private:
+  struct Item {
+    // Opaque: shader, material, mesh. Transparent: sorting order (biased to unsigned).
+    uint32_t k0 = 0, k1 = 0, k2 = 0;
+    float depth = 0.0f;
+    uint64_t seq = 0;
+    enum class Kind : uint8_t { Mesh, Sprite, Particles, Trail } kind = Kind::Mesh;
+    const void* object = nullptr;
+  };
+  struct View {
+    glm::mat4 viewProj{1.0f};
+    glm::vec4 planes[6];
+    glm::vec3 position{0.0f};
+    glm::vec3 forward{0.0f, 0.0f, 1.0f};
+    glm::vec3 right{1.0f, 0.0f, 0.0f};
+    glm::vec3 up{0.0f, 1.0f, 0.0f};
+  };
+  struct ScreenshotRequest {
+    std::string path;
+    std::function<void(bool)> done;
+  };
+
+  void BuildFrame();
+  void BuildLighting();
+  void BuildPass(const Camera& camera);
+  void GatherOpaqueAndTransparent(const View& view);
+  void EmitOpaque();
+  void EmitTransparent(const View& view);
+  void EmitMesh(const MeshRenderer& r, bool allowMerge);
+  void EmitSprite(const SpriteRenderer& s, const View& view);
+  void EmitParticles(const ParticleSystem& ps, const View& view);
+  void EmitTrail(const TrailRenderer& t, const View& view);
+  // Starts a dynamic command or extends the previous one when it draws the same way.
+  DrawCommand& DynamicCommand(const Material* material, const Texture* texture);
+  bool Visible(const View& view, const Bounds& b) const;
+  void CountStats();
+
+  std::unique_ptr<RenderBackend> backend_;
+  const UiDrawList* ui_ = nullptr;
+  RenderFrame frame_;
+  std::vector<Item> opaque_;
+  std::vector<Item> transparent_;
+  std::vector<Camera*> cameras_;
+  std::vector<ScreenshotRequest> screenshots_;
+  std::vector<ScreenshotRequest> serving_;
+  Image capture_;
+  Stats stats_;
+  uint32_t passFirstCommand_ = 0;
+  bool loggedBackgroundOnMesh_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+#include "engine/render/texture.h"
+
+#include <utility>
+
+#include "engine/core/log.h"
+#include "engine/render/gpu_release_queue.h"
+
+namespace engine {
+namespace {
+constexpr std::size_t kBytesPerPixel = 4;
+
+std::size_t ExpectedBytes(int width, int height) {
+  if (width <= 0 || height <= 0) return 0;
+  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kBytesPerPixel;
+}
+}  // namespace
+
+Texture::Texture(std::string name, int width, int height, std::vector<uint8_t> rgba, bool linearFilter)
+    : name_(std::move(name)), width_(width), height_(height), rgba_(std::move(rgba)), linearFilter_(linearFilter) {
+  const std::size_t expected = ExpectedBytes(width_, height_);
+  if (rgba_.size() != expected) {
+    // A transparent image of the right size keeps every consumer's indexing safe; the log
+    // says which generator produced the wrong buffer.
+    log::Error("Texture '{}': {} bytes of pixels for {}x{} (expected {}); using a transparent image",
+               name_, rgba_.size(), width_, height_, expected);
+    rgba_.assign(expected, 0);
+  }
+}
+
+Texture::Texture(const Texture& other)
+    : name_(other.name_),
+      width_(other.width_),
+      height_(other.height_),
+      rgba_(other.rgba_),
+      linearFilter_(other.linearFilter_),
+      version_(other.version_) {}
+
+Texture& Texture::operator=(const Texture& other) {
+  if (this == &other) return *this;
+  GpuReleaseQueue::Release(GpuObjectKind::Texture, gpuContext, gpuHandle);
+  gpuHandle = gpuVersion = gpuContext = 0;
+  name_ = other.name_;
+  width_ = other.width_;
+  height_ = other.height_;
+  rgba_ = other.rgba_;
+  linearFilter_ = other.linearFilter_;
+  ++version_;
+  return *this;
+}
+
+Texture::Texture(Texture&& other) noexcept
+    : gpuHandle(std::exchange(other.gpuHandle, 0)),
+      gpuVersion(std::exchange(other.gpuVersion, 0)),
+      gpuContext(std::exchange(other.gpuContext, 0)),
+      name_(std::move(other.name_)),
+      width_(other.width_),
+      height_(other.height_),
+      rgba_(std::move(other.rgba_)),
+      linearFilter_(other.linearFilter_),
+      version_(other.version_) {}
+
+Texture& Texture::operator=(Texture&& other) noexcept {
+  if (this == &other) return *this;
+  GpuReleaseQueue::Release(GpuObjectKind::Texture, gpuContext, gpuHandle);
+  gpuHandle = std::exchange(other.gpuHandle, 0);
+  gpuVersion = std::exchange(other.gpuVersion, 0);
+  gpuContext = std::exchange(other.gpuContext, 0);
+  name_ = std::move(other.name_);
+  width_ = other.width_;
+  height_ = other.height_;
+  rgba_ = std::move(other.rgba_);
+  linearFilter_ = other.linearFilter_;
+  // Past any version the GPU copy might have, so nothing stale is kept.
+  version_ = other.version_ + 1;
+  return *this;
+}
+
+Texture::~Texture() { GpuReleaseQueue::Release(GpuObjectKind::Texture, gpuContext, gpuHandle); }
+
+void Texture::SetPixels(std::vector<uint8_t> rgba) {
+  const std::size_t expected = ExpectedBytes(width_, height_);
+  if (rgba.size() != expected) {
+    log::Error("Texture '{}': SetPixels with {} bytes for {}x{} (expected {}); pixels left unchanged",
+               name_, rgba.size(), width_, height_, expected);
+    return;
+  }
+  rgba_ = std::move(rgba);
+  ++version_;
+}
+
+}  // namespace engine

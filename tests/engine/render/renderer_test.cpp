@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/sprite_renderer.h"
+#include "render_fixture.h"
+
+namespace {
+
+using engine::DrawCommand;
+using render_test::RenderScene;
+
+engine::MaterialPtr InstancedMaterial(glm::vec4 color) {
+  auto m = engine::Material::Create("Custom/self-illumni-spec");
+  m->SetColor(color);
+  m->SetEnableInstancing(true);
+  return m;
+}
+
+class RendererTest : public RenderScene {};
+
+TEST_F(RendererTest, RenderersSharingMeshAndInstancingMaterialAreOneDrawCall) {
+  auto mesh = engine::primitives::Box();
+  auto mat = InstancedMaterial({1, 0, 0, 1});
+  constexpr int kCount = 40;
+  for (int i = 0; i < kCount; ++i) AddRenderer("seg", mesh, mat, {static_cast<float>(i % 8) * 0.5f - 2.0f, 0, 0});
+  Step();
+  EXPECT_EQ(stats().drawCalls, 1);
+  EXPECT_EQ(stats().instances, kCount);
+  EXPECT_EQ(stats().triangles, static_cast<int>(mesh->triangleCount()) * kCount);
+  ASSERT_EQ(renderer.lastFrame().commands.size(), 1u);
+  EXPECT_EQ(renderer.lastFrame().commands[0].count, static_cast<uint32_t>(kCount));
+}
+
+TEST_F(RendererTest, TwoMaterialsMakeTwoBatchesWhateverTheCreationOrder) {
+  auto mesh = engine::primitives::Box();
+  auto red = InstancedMaterial({1, 0, 0, 1});
+  auto blue = InstancedMaterial({0, 0, 1, 1});
+  // Interleaved on purpose: batching must sort, not merely join neighbours.
+  for (int i = 0; i < 20; ++i) AddRenderer("seg", mesh, i % 2 ? red : blue, {static_cast<float>(i % 5) - 2.0f, 0, 0});
+  Step();
+  EXPECT_EQ(stats().drawCalls, 2);
+  EXPECT_EQ(stats().instances, 20);
+}
+
+TEST_F(RendererTest, DifferentMeshesWithOneMaterialAreSeparateBatches) {
+  auto mat = InstancedMaterial({1, 1, 1, 1});
+  auto box = engine::primitives::Box();
+  auto ball = engine::primitives::Sphere();
+  for (int i = 0; i < 6; ++i) AddRenderer("r", i < 3 ? box : ball, mat);
+  Step();
+  EXPECT_EQ(stats().drawCalls, 2);
+}
+
+TEST_F(RendererTest, WithoutInstancingEachRendererIsItsOwnDrawCall) {
+  auto mesh = engine::primitives::Box();
+  auto mat = engine::Material::Create("Custom/self-illumni-spec");
+  for (int i = 0; i < 5; ++i) AddRenderer("r", mesh, mat);
+  Step();
+  EXPECT_EQ(stats().drawCalls, 5);
+}
+
+TEST_F(RendererTest, DisabledOrInactiveRenderersAreNotDrawn) {
+  auto mesh = engine::primitives::Box();
+  auto mat = InstancedMaterial({1, 1, 1, 1});
+  auto* a = AddRenderer("a", mesh, mat);
+  auto* b = AddRenderer("b", mesh, mat);
+  AddRenderer("c", mesh, mat);
+  Step();
+  EXPECT_EQ(stats().instances, 3);
+
+  a->SetEnabled(false);
+  b->node()->SetActive(false);
+  Step();
+  EXPECT_EQ(stats().instances, 1);
+
+  a->SetEnabled(true);
+  Step();
+  EXPECT_EQ(stats().instances, 2);
+
+  world.DestroyImmediate(a->node());
+  Step();
+  EXPECT_EQ(stats().instances, 1);
+}
+
+TEST_F(RendererTest, RenderersOutsideTheViewAreCulled) {
+  auto mesh = engine::primitives::Box();
+  auto mat = InstancedMaterial({1, 1, 1, 1});
+  AddRenderer("visible", mesh, mat, {0, 0, 0});
+  AddRenderer("behind", mesh, mat, {0, 0, -30});
+  AddRenderer("far below", mesh, mat, {0, -200, 0});
+  AddRenderer("beyond far clip", mesh, mat, {0, 0, 5000});
+  Step();
+  EXPECT_EQ(stats().instances, 1);
+  EXPECT_EQ(stats().visibleRenderers, 1);
+}
+
+TEST_F(RendererTest, NoCameraDrawsNoScene) {
+  AddRenderer("r", engine::primitives::Box(), InstancedMaterial({1, 1, 1, 1}));
+  camera->SetEnabled(false);
+  Step();
+  EXPECT_EQ(stats().drawCalls, 0);
+  EXPECT_EQ(stats().cameras, 0);
+}
+
+TEST_F(RendererTest, GradientBackgroundIsOneDrawCall) {
+  auto sky = engine::Material::Create("Skybox/Gradient");
+  camera->backgroundMaterial = sky;
+  Step();
+  EXPECT_EQ(stats().drawCalls, 1);
+  ASSERT_EQ(renderer.lastFrame().passes.size(), 1u);
+  EXPECT_EQ(renderer.lastFrame().passes[0].background, sky.get());
+}
+
+TEST_F(RendererTest, TransparentRenderersDrawAfterOpaqueFarthestFirst) {
+  auto mesh = engine::primitives::Box();
+  auto opaque = InstancedMaterial({1, 1, 1, 1});
+  auto fadeNear = engine::Material::Create("Unlit/Color");
+  fadeNear->SetTransparent(true);
+  auto fadeFar = engine::Material::Create("Unlit/Color");
+  fadeFar->SetTransparent(true);
+  AddRenderer("near", mesh, fadeNear, {0, 0, 0});
+  AddRenderer("solid", mesh, opaque, {0, 0, 5});
+  AddRenderer("far", mesh, fadeFar, {0, 0, 10});
+  Step();
+  const auto& cmds = renderer.lastFrame().commands;
+  ASSERT_EQ(cmds.size(), 3u);
+  EXPECT_EQ(cmds[0].material, opaque.get());
+  EXPECT_EQ(cmds[1].material, fadeFar.get());
+  EXPECT_EQ(cmds[2].material, fadeNear.get());
+}
+
+TEST_F(RendererTest, SpritesWithOneTextureShareADynamicBatch) {
+  auto tex = std::make_shared<engine::Texture>("splash", 2, 2, std::vector<uint8_t>(16, 255));
+  for (int i = 0; i < 4; ++i) {
+    engine::Node* n = world.CreateNode("splash");
+    n->SetPosition({static_cast<float>(i), 0, 0});
+    n->AddComponent<engine::SpriteRenderer>(tex);
+  }
+  Step();
+  ASSERT_EQ(renderer.lastFrame().commands.size(), 1u);
+  const DrawCommand& c = renderer.lastFrame().commands[0];
+  EXPECT_EQ(c.kind, DrawCommand::Kind::Dynamic);
+  EXPECT_EQ(c.texture, tex.get());
+  EXPECT_EQ(stats().triangles, 8);
+}
+
+TEST_F(RendererTest, UiDrawListIsDrawnAfterTheSceneAndCounted) {
+  engine::UiDrawList ui;
+  const engine::UiVertex quad[4] = {{{0, 0}, {0, 0}, glm::vec4(1)},
+                                    {{10, 0}, {1, 0}, glm::vec4(1)},
+                                    {{10, 10}, {1, 1}, glm::vec4(1)},
+                                    {{0, 10}, {0, 1}, glm::vec4(1)}};
+  ui.AddQuad(nullptr, quad);
+  ui.AddQuad(nullptr, quad);
+  renderer.SetUiDrawList(&ui);
+  Step();
+  EXPECT_EQ(stats().drawCalls, 1);
+  EXPECT_EQ(stats().triangles, 4);
+  EXPECT_EQ(renderer.lastFrame().ui, &ui);
+}
+
+TEST_F(RendererTest, ScreenshotOnTheNullBackendFailsWithAReason) {
+  render_test::LogCapture logs;
+  int calls = 0;
+  bool result = true;
+  renderer.RequestScreenshot("never-written.png", [&](bool ok) {
+    ++calls;
+    result = ok;
+  });
+  Step();
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(result);
+  EXPECT_TRUE(logs.Contains("headless"));
+  engine::Image img;
+  EXPECT_FALSE(renderer.CaptureRGBA(img));
+}
+
+TEST_F(RendererTest, RendererOwnMaterialSplitsItFromTheBatch) {
+  auto mesh = engine::primitives::Box();
+  auto mat = InstancedMaterial({1, 1, 1, 1});
+  AddRenderer("a", mesh, mat);
+  auto* faded = AddRenderer("b", mesh, mat);
+  faded->material()->SetColor({1, 1, 1, 0.5f});
+  EXPECT_NE(faded->sharedMaterial(), mat);
+  EXPECT_EQ(mat->color(), glm::vec4(1, 1, 1, 1));
+  Step();
+  EXPECT_EQ(stats().drawCalls, 2);
+}
+
+}  // namespace
