@@ -264,14 +264,6 @@ void AudioDevice::Stop(const Voice& v) {
   if (Slot* s = Find(v)) StopSlot(*s, v.channel);
 }
 
-void AudioDevice::SetVoicePaused(const Voice& v, bool paused) {
-  Slot* s = Find(v);
-  if (!s || s->paused == paused || !IsBusy(*s, v.channel)) return;
-  Checkpoint(*s);
-  s->paused = paused;
-  ApplyPaused(*s, v.channel);
-}
-
 void AudioDevice::StopAll(const void* owner) {
   for (int i = 0; i < voiceCount(); ++i) {
     Slot& s = voices_[static_cast<std::size_t>(i)];

@@ -71,7 +71,6 @@ class AudioDevice {
   Voice Play(const AudioClip& clip, const void* owner, float volume, float scale, bool loop, bool oneShot);
   bool IsBusy(const Voice& v) const;
   void Stop(const Voice& v);
-  void SetVoicePaused(const Voice& v, bool paused);
   // Every sound of one owner at once, music included.
   void StopAll(const void* owner);
   void SetPausedAll(const void* owner, bool paused);
