@@ -106,7 +106,7 @@ struct NextFrame {
 struct WaitSeconds {
   float seconds = 0;
   bool await_ready() noexcept { return false; }
-  void await_suspend(Routine::Handle h) { detail::SuspendOn(h, detail::WaitKind::Seconds, seconds, nullptr, nullptr); }
+  void await_suspend(Routine::Handle h) { detail::SuspendOn(h, detail::WaitKind::Seconds, static_cast<double>(seconds), nullptr, nullptr); }
   void await_resume() noexcept {}
 };
 
@@ -114,7 +114,7 @@ struct WaitSecondsRealtime {
   float seconds = 0;
   bool await_ready() noexcept { return false; }
   void await_suspend(Routine::Handle h) {
-    detail::SuspendOn(h, detail::WaitKind::SecondsRealtime, seconds, nullptr, nullptr);
+    detail::SuspendOn(h, detail::WaitKind::SecondsRealtime, static_cast<double>(seconds), nullptr, nullptr);
   }
   void await_resume() noexcept {}
 };

@@ -584,7 +584,7 @@ void World::Frame(float unscaledSeconds) {
   for (Subsystem* s : subsystems_) s->OnFrameBegin();
 
   fixedAccumulator_ += static_cast<double>(Time::deltaTime());
-  const double step = Time::fixedDeltaTime();
+  const double step = static_cast<double>(Time::fixedDeltaTime());
   while (fixedAccumulator_ + kTimeSlack >= step) {
     fixedAccumulator_ -= step;
     RunTick(2);
