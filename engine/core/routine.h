@@ -106,7 +106,9 @@ struct NextFrame {
 struct WaitSeconds {
   float seconds = 0;
   bool await_ready() noexcept { return false; }
-  void await_suspend(Routine::Handle h) { detail::SuspendOn(h, detail::WaitKind::Seconds, static_cast<double>(seconds), nullptr, nullptr); }
+  void await_suspend(Routine::Handle h) {
+    detail::SuspendOn(h, detail::WaitKind::Seconds, static_cast<double>(seconds), nullptr, nullptr);
+  }
   void await_resume() noexcept {}
 };
 
