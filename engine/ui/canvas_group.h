@@ -1,0 +1,31 @@
+#pragma once
+// CanvasGroup: settings shared by a whole UI subtree — an alpha that every Image and Text
+// below multiplies in, whether its controls take input, and whether it blocks pointer hits.
+// Animators use it to fade a panel and to keep a hidden panel from catching touches.
+#include "engine/core/component.h"
+
+namespace engine {
+
+class Node;
+
+class CanvasGroup : public Behaviour<CanvasGroup> {
+ public:
+  float alpha() const { return alpha_; }
+  void SetAlpha(float alpha);
+  bool interactable() const { return interactable_; }
+  void SetInteractable(bool on) { interactable_ = on; }
+  bool blocksRaycasts() const { return blocksRaycasts_; }
+  void SetBlocksRaycasts(bool on) { blocksRaycasts_ = on; }
+
+  // Product of the enabled groups' alphas from `node` up to the root.
+  static float AlphaAbove(const Node* node);
+  // False when an enabled group on `node` or above is not interactable.
+  static bool InteractableAt(const Node* node);
+
+ private:
+  float alpha_ = 1.0f;
+  bool interactable_ = true;
+  bool blocksRaycasts_ = true;
+};
+
+}  // namespace engine

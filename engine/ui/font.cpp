@@ -1,0 +1,188 @@
+#include "engine/ui/font.h"
+
+#include <SDL.h>
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <map>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+constexpr int kFirstAtlasSide = 512;
+constexpr int kMaxAtlasSide = 4096;
+constexpr int kGlyphPadding = 1;
+
+std::vector<uint32_t> DefaultCodepoints() {
+  std::vector<uint32_t> cps;
+  for (uint32_t c = 0x20; c <= 0x7E; ++c) cps.push_back(c);
+  for (uint32_t c = 0xA0; c <= 0xFF; ++c) cps.push_back(c);
+  // Typographic punctuation that copy-pasted strings bring along.
+  for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x20ACu})
+    cps.push_back(c);
+  return cps;
+}
+
+std::string CacheKey(const std::string& path, const FontOptions& o) {
+  std::string key = path + "|" + std::to_string(o.bakeSize) + "|" + std::to_string(o.oversampleX) + "x" +
+                    std::to_string(o.oversampleY);
+  for (uint32_t c : o.codepoints) key += "," + std::to_string(c);
+  return key;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& out) {
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) {
+    log::Error("Font: cannot open '{}' (SDL_RWFromFile: {}); texts using it draw nothing", path, SDL_GetError());
+    return false;
+  }
+  const Sint64 size = SDL_RWsize(rw);
+  if (size <= 0) {
+    log::Error("Font: '{}' is empty or its size is unknown (SDL_RWsize: {})", path, SDL_GetError());
+    SDL_RWclose(rw);
+    return false;
+  }
+  out.resize(static_cast<std::size_t>(size));
+  std::size_t got = 0;
+  while (got < out.size()) {
+    const std::size_t n = SDL_RWread(rw, out.data() + got, 1, out.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  if (SDL_RWclose(rw) != 0) log::Warn("Font: SDL_RWclose on '{}' failed: {}", path, SDL_GetError());
+  if (got != out.size()) {
+    log::Error("Font: read {} of {} bytes of '{}' (SDL_RWread: {})", got, out.size(), path, SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+struct Font::Impl {
+  std::vector<unsigned char> data;  // stb_truetype reads glyph data in place for kerning
+  stbtt_fontinfo info{};
+  float scale = 1.0f;
+};
+
+Font::Font(std::string path) : path_(std::move(path)) {}
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::Load(const std::string& path, const FontOptions& options) {
+  static std::map<std::string, std::weak_ptr<Font>> cache;
+  const std::string key = CacheKey(path, options);
+  if (auto it = cache.find(key); it != cache.end())
+    if (std::shared_ptr<Font> f = it->second.lock()) return f;
+  std::shared_ptr<Font> font(new Font(path));
+  font->valid_ = font->Bake(options);
+  cache[key] = font;
+  return font;
+}
+
+bool Font::Bake(const FontOptions& options) {
+  auto impl = std::make_unique<Impl>();
+  if (!ReadWholeFile(path_, impl->data)) return false;
+  const int offset = stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
+  if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
+    log::Error("Font: '{}' is not a TrueType font stb_truetype can read (stbtt_InitFont failed)", path_);
+    return false;
+  }
+  bakeSize_ = options.bakeSize > 0.0f ? options.bakeSize : FontOptions{}.bakeSize;
+  impl->scale = stbtt_ScaleForMappingEmToPixels(&impl->info, bakeSize_);
+  int asc = 0;
+  int desc = 0;
+  int gap = 0;
+  stbtt_GetFontVMetrics(&impl->info, &asc, &desc, &gap);
+  ascent_ = static_cast<float>(asc) * impl->scale;
+  descent_ = static_cast<float>(desc) * impl->scale;
+  lineGap_ = static_cast<float>(gap) * impl->scale;
+
+  // Only glyphs the font has: stb would otherwise report the whole pack as failed.
+  std::vector<uint32_t> wanted = options.codepoints.empty() ? DefaultCodepoints() : options.codepoints;
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  std::vector<int> present;
+  for (uint32_t c : wanted)
+    if (stbtt_FindGlyphIndex(&impl->info, static_cast<int>(c)) != 0) present.push_back(static_cast<int>(c));
+  if (present.empty()) {
+    log::Error("Font: '{}' has none of the {} requested glyphs", path_, wanted.size());
+    return false;
+  }
+
+  std::vector<stbtt_packedchar> packed(present.size());
+  std::vector<unsigned char> coverage;
+  int w = kFirstAtlasSide;
+  int h = kFirstAtlasSide;
+  bool done = false;
+  while (!done) {
+    coverage.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    stbtt_pack_context ctx;
+    if (!stbtt_PackBegin(&ctx, coverage.data(), w, h, 0, kGlyphPadding, nullptr)) {
+      log::Error("Font: stbtt_PackBegin failed for '{}' ({}x{})", path_, w, h);
+      return false;
+    }
+    stbtt_PackSetOversampling(&ctx, static_cast<unsigned>(std::max(1, options.oversampleX)),
+                              static_cast<unsigned>(std::max(1, options.oversampleY)));
+    stbtt_pack_range range{};
+    range.font_size = STBTT_POINT_SIZE(bakeSize_);
+    range.array_of_unicode_codepoints = present.data();
+    range.num_chars = static_cast<int>(present.size());
+    range.chardata_for_range = packed.data();
+    done = stbtt_PackFontRanges(&ctx, impl->data.data(), offset, &range, 1) != 0;
+    stbtt_PackEnd(&ctx);
+    if (done) break;
+    if (w >= kMaxAtlasSide && h >= kMaxAtlasSide) {
+      log::Error("Font: {} glyphs of '{}' at {} px do not fit a {}x{} atlas (stbtt_PackFontRanges)", present.size(),
+                 path_, bakeSize_, w, h);
+      return false;
+    }
+    if (w <= h)
+      w *= 2;
+    else
+      h *= 2;
+  }
+
+  glyphs_.reserve(present.size());
+  for (std::size_t i = 0; i < present.size(); ++i) {
+    float x = 0.0f;
+    float y = 0.0f;
+    stbtt_aligned_quad q;
+    stbtt_GetPackedQuad(packed.data(), w, h, static_cast<int>(i), &x, &y, &q, 0);
+    Glyph g;
+    g.codepoint = static_cast<uint32_t>(present[i]);
+    g.offsetMin = {q.x0, q.y0};
+    g.offsetMax = {q.x1, q.y1};
+    g.uvMin = {q.s0, q.t0};
+    g.uvMax = {q.s1, q.t1};
+    g.advance = x;
+    glyphs_.push_back(g);
+  }
+
+  std::vector<uint8_t> rgba(coverage.size() * 4u, 255);
+  for (std::size_t i = 0; i < coverage.size(); ++i) rgba[i * 4u + 3u] = coverage[i];
+  texture_ = std::make_shared<Texture>("font:" + path_, w, h, std::move(rgba), true);
+  impl_ = std::move(impl);
+  return true;
+}
+
+const Font::Glyph* Font::Find(uint32_t codepoint) const {
+  auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), codepoint,
+                             [](const Glyph& g, uint32_t c) { return g.codepoint < c; });
+  return (it != glyphs_.end() && it->codepoint == codepoint) ? &*it : nullptr;
+}
+
+float Font::Kerning(uint32_t left, uint32_t right) const {
+  if (!impl_) return 0.0f;
+  const int k = stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left), static_cast<int>(right));
+  return static_cast<float>(k) * impl_->scale;
+}
+
+void Font::ReportMissing(uint32_t codepoint) const {
+  if (std::find(reportedMissing_.begin(), reportedMissing_.end(), codepoint) != reportedMissing_.end()) return;
+  reportedMissing_.push_back(codepoint);
+  log::Warn("Font '{}': no glyph for U+{:04X}; add it to the font's codepoints (it is skipped)", path_, codepoint);
+}
+
+}  // namespace engine

@@ -1,0 +1,199 @@
+#include "engine/ui/text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/node.h"
+#include "engine/ui/outline.h"
+#include "engine/ui/utf8.h"
+
+namespace engine {
+namespace {
+
+constexpr float kWrapWidthTolerance = 0.01f;
+
+bool IsBlank(uint32_t cp) { return cp == ' ' || cp == '\t' || cp == 0xA0; }
+
+}  // namespace
+
+Text::Text(std::shared_ptr<Font> font, std::string text, float fontSize) : font_(std::move(font)) {
+  SetText(text);
+  SetFontSize(fontSize);
+}
+
+void Text::SetText(std::string_view text) {
+  if (text == text_) return;
+  text_.assign(text);
+  codepoints_.clear();
+  DecodeUtf8(text_, codepoints_);
+  MarkDirty();
+}
+
+void Text::SetFont(std::shared_ptr<Font> font) {
+  if (font == font_) return;
+  font_ = std::move(font);
+  MarkDirty();
+}
+
+void Text::SetFontSize(float size) {
+  size = std::max(0.0f, size);
+  if (size == fontSize_) return;
+  fontSize_ = size;
+  MarkDirty();
+}
+
+void Text::SetWrap(bool on) {
+  if (on == wrap_) return;
+  wrap_ = on;
+  MarkDirty();
+}
+
+void Text::SetLineSpacing(float s) {
+  if (s == lineSpacing_) return;
+  lineSpacing_ = s;
+  MarkDirty();
+}
+
+void Text::Layout(float maxWidth, std::vector<Placed>& glyphs, std::vector<Line>& lines) const {
+  glyphs.clear();
+  lines.clear();
+  if (!font_ || !font_->valid() || codepoints_.empty()) return;
+  Line line;
+  float pen = 0.0f;
+  uint32_t prev = 0;
+  int lastBlank = -1;  // index in `glyphs` of the last space on the current line
+  auto finish = [&] {
+    line.width = pen;
+    lines.push_back(line);
+    line = Line{static_cast<uint32_t>(glyphs.size()), 0, 0.0f};
+    pen = 0.0f;
+    prev = 0;
+    lastBlank = -1;
+  };
+  for (uint32_t cp : codepoints_) {
+    if (cp == '\n') {
+      finish();
+      continue;
+    }
+    if (cp == '\r') continue;
+    const uint32_t shown = cp == '\t' ? ' ' : cp;
+    const Font::Glyph* g = font_->Find(shown);
+    if (!g) {
+      font_->ReportMissing(cp);
+      continue;
+    }
+    float x = pen + (prev ? font_->Kerning(prev, shown) : 0.0f);
+    if (maxWidth > 0.0f && line.count > 0 && !IsBlank(cp) && x + g->advance > maxWidth) {
+      if (lastBlank >= static_cast<int>(line.first)) {
+        // Break at the last space: it ends the line and the word after it starts the next.
+        const auto blank = static_cast<uint32_t>(lastBlank);
+        Line done{line.first, blank - line.first, glyphs[blank].x};
+        lines.push_back(done);
+        const uint32_t next = blank + 1;
+        const float shift = next < glyphs.size() ? glyphs[next].x : x;
+        for (uint32_t i = next; i < glyphs.size(); ++i) glyphs[i].x -= shift;
+        line = Line{next, static_cast<uint32_t>(glyphs.size()) - next, 0.0f};
+        x -= shift;
+      } else {
+        // A word longer than the line is cut where it overflows.
+        line.width = pen;
+        lines.push_back(line);
+        line = Line{static_cast<uint32_t>(glyphs.size()), 0, 0.0f};
+        x = 0.0f;
+      }
+      lastBlank = -1;
+    }
+    glyphs.push_back({g, x});
+    ++line.count;
+    pen = x + g->advance;
+    prev = shown;
+    if (IsBlank(cp)) lastBlank = static_cast<int>(glyphs.size()) - 1;
+  }
+  line.width = pen;
+  lines.push_back(line);
+}
+
+void Text::EnsurePreferred() const {
+  if (!preferredDirty_) return;
+  preferredDirty_ = false;
+  preferredWidth_ = preferredHeight_ = 0.0f;
+  Layout(0.0f, scratchPlaced_, scratchLines_);
+  if (scratchLines_.empty()) return;
+  const float k = fontSize_ / font_->bakeSize();
+  float widest = 0.0f;
+  for (const Line& l : scratchLines_) widest = std::max(widest, l.width);
+  preferredWidth_ = widest * k;
+  const float lineHeight = (font_->ascent() - font_->descent() + font_->lineGap()) * k * lineSpacing_;
+  preferredHeight_ = (font_->ascent() - font_->descent()) * k +
+                     static_cast<float>(scratchLines_.size() - 1) * lineHeight;
+}
+
+float Text::preferredWidth() const {
+  EnsurePreferred();
+  return preferredWidth_;
+}
+
+float Text::preferredHeight() const {
+  EnsurePreferred();
+  return preferredHeight_;
+}
+
+void Text::Populate(UiDrawList& out, const UiFrame& frame, float alpha) {
+  if (!font_ || !font_->valid() || codepoints_.empty() || fontSize_ <= 0.0f) return;
+  const glm::vec4 c = FinalColor(color(), alpha);
+  if (c.a <= 0.0f) return;
+  const float k = fontSize_ / font_->bakeSize();
+  const float wrapWidth = wrap_ ? frame.rect.size.x / k : 0.0f;
+  if (layoutDirty_ || (wrap_ && std::abs(wrapWidth - layoutWidth_) > kWrapWidthTolerance)) {
+    Layout(wrapWidth, placed_, lines_);
+    layoutWidth_ = wrapWidth;
+    layoutDirty_ = false;
+  }
+  if (lines_.empty()) return;
+
+  if (const Outline* o = node() ? node()->GetComponent<Outline>() : nullptr; o && o->enabled()) {
+    glm::vec4 oc = o->effectColor();
+    oc.a *= c.a;
+    const glm::vec2 d = o->effectDistance();
+    static constexpr glm::vec2 kDiagonals[4] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    static constexpr glm::vec2 kAxes[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const glm::vec2& dir : kDiagonals) Emit(out, frame, dir * d, oc);
+    if (o->eightDirections())
+      for (const glm::vec2& dir : kAxes) Emit(out, frame, dir * d, oc);
+  }
+  Emit(out, frame, glm::vec2(0.0f), c);
+}
+
+void Text::Emit(UiDrawList& out, const UiFrame& frame, glm::vec2 offset, const glm::vec4& color) const {
+  const float k = fontSize_ / font_->bakeSize();
+  const float ascent = font_->ascent() * k;
+  const float lineHeight = (font_->ascent() - font_->descent() + font_->lineGap()) * k * lineSpacing_;
+  const float blockHeight = (font_->ascent() - font_->descent()) * k + static_cast<float>(lines_.size() - 1) * lineHeight;
+  const UiRect& r = frame.rect;
+  const int column = static_cast<int>(alignment_) % 3;
+  const int row = static_cast<int>(alignment_) / 3;
+  float baseline = 0.0f;
+  switch (row) {
+    case 0: baseline = r.max().y - ascent; break;
+    case 1: baseline = r.center().y + blockHeight * 0.5f - ascent; break;
+    default: baseline = r.min.y + blockHeight - ascent; break;
+  }
+  Texture* tex = font_->texture().get();
+  for (const Line& line : lines_) {
+    const float width = line.width * k;
+    float startX = r.min.x;
+    if (column == 1) startX = r.center().x - width * 0.5f;
+    if (column == 2) startX = r.max().x - width;
+    for (uint32_t i = line.first; i < line.first + line.count; ++i) {
+      const Placed& p = placed_[i];
+      const Font::Glyph& g = *p.glyph;
+      if (IsBlank(g.codepoint)) continue;
+      const glm::vec2 lo{startX + (p.x + g.offsetMin.x) * k, baseline - g.offsetMax.y * k};
+      const glm::vec2 hi{startX + (p.x + g.offsetMax.x) * k, baseline - g.offsetMin.y * k};
+      EmitQuad(out, tex, frame.toWindow, lo + offset, hi + offset, g.uvMin, g.uvMax, color);
+    }
+    baseline -= lineHeight;
+  }
+}
+
+}  // namespace engine

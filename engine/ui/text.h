@@ -1,0 +1,92 @@
+#pragma once
+// Text: a UTF-8 string drawn with a baked Font at a size in canvas units, aligned inside the
+// node's rectangle and optionally wrapped to its width; icon fonts work the same way with
+// private-use codepoints. Layout is redone only when the text, font, size or wrap width
+// changes; drawing a laid-out text allocates nothing.
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ui/font.h"
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+enum class TextAnchor {
+  UpperLeft, UpperCenter, UpperRight,
+  MiddleLeft, MiddleCenter, MiddleRight,
+  LowerLeft, LowerCenter, LowerRight,
+};
+
+class Text : public Behaviour<Text, Graphic> {
+ public:
+  Text() = default;
+  Text(std::shared_ptr<Font> font, std::string text, float fontSize);
+
+  const std::string& text() const { return text_; }
+  void SetText(std::string_view text);
+  const std::shared_ptr<Font>& font() const { return font_; }
+  void SetFont(std::shared_ptr<Font> font);
+  // Em size in canvas units.
+  float fontSize() const { return fontSize_; }
+  void SetFontSize(float size);
+  TextAnchor alignment() const { return alignment_; }
+  void SetAlignment(TextAnchor a) { alignment_ = a; }
+  // Break lines at spaces (or inside a word too long for a line) to fit the rectangle's width.
+  bool wrap() const { return wrap_; }
+  void SetWrap(bool on);
+  // Multiplier on the font's line height.
+  float lineSpacing() const { return lineSpacing_; }
+  void SetLineSpacing(float s);
+
+  // Width of the widest line at the current size, without wrapping, in canvas units.
+  float preferredWidth() const;
+  // Height of all lines at the current size, without wrapping, in canvas units.
+  float preferredHeight() const;
+
+  void Populate(UiDrawList& out, const UiFrame& frame, float alpha) override;
+
+ private:
+  struct Placed {
+    const Font::Glyph* glyph;
+    float x;  // pen position from the line's start, atlas pixels
+  };
+  struct Line {
+    uint32_t first = 0;
+    uint32_t count = 0;
+    float width = 0.0f;  // atlas pixels
+  };
+
+  void MarkDirty() {
+    layoutDirty_ = true;
+    preferredDirty_ = true;
+  }
+  // Lines of the text when broken to `maxWidth` atlas pixels (no limit when <= 0).
+  void Layout(float maxWidth, std::vector<Placed>& glyphs, std::vector<Line>& lines) const;
+  void EnsurePreferred() const;
+  void Emit(UiDrawList& out, const UiFrame& frame, glm::vec2 offset, const glm::vec4& color) const;
+
+  std::string text_;
+  std::vector<uint32_t> codepoints_;
+  std::shared_ptr<Font> font_;
+  float fontSize_ = 48.0f;
+  TextAnchor alignment_ = TextAnchor::MiddleCenter;
+  bool wrap_ = false;
+  float lineSpacing_ = 1.0f;
+
+  bool layoutDirty_ = true;
+  float layoutWidth_ = -1.0f;
+  std::vector<Placed> placed_;
+  std::vector<Line> lines_;
+
+  mutable bool preferredDirty_ = true;
+  mutable float preferredWidth_ = 0.0f;
+  mutable float preferredHeight_ = 0.0f;
+  mutable std::vector<Placed> scratchPlaced_;
+  mutable std::vector<Line> scratchLines_;
+};
+
+}  // namespace engine
