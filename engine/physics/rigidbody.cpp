@@ -46,8 +46,7 @@ void Rigidbody::OnEnable() {
     EnsureBody();
   } else {
     // The node may have been moved while the body was out of the simulation.
-    const glm::quat r = node()->rotation();
-    body_->setCenterOfMassTransform(btTransform(ToBt(r), ToBt(node()->position() + r * scaledCenter_)));
+    PlaceBodyAtNode();
   }
   physics_ = &PhysicsWorld::Get(*w);
   physics_->AddBody(*this, *body_, filterGroup(), filterMask());
@@ -90,10 +89,14 @@ void Rigidbody::EnsureBody() {
   // No motion state: the body is stepped exactly once per fixed step and read back directly.
   btRigidBody::btRigidBodyConstructionInfo info(static_cast<btScalar>(mass_), nullptr, shape_.get(), inertia);
   body_ = std::make_unique<btRigidBody>(info);
-  const glm::quat r = node()->rotation();
-  body_->setCenterOfMassTransform(btTransform(ToBt(r), ToBt(node()->position() + r * scaledCenter_)));
+  PlaceBodyAtNode();
   body_->setLinearVelocity(ToBt(velocity_));
   body_->setAngularVelocity(ToBt(angularVelocity_));
+}
+
+void Rigidbody::PlaceBodyAtNode() {
+  const glm::quat r = node()->rotation();
+  body_->setCenterOfMassTransform(btTransform(ToBt(r), ToBt(node()->position() + r * scaledCenter_)));
 }
 
 template <class Fn>
@@ -273,8 +276,7 @@ void Rigidbody::ClampAngularVelocity() {
 void Rigidbody::BeforeStep() {
   if (node()->transformVersion() != syncedVersion_) {
     // Someone moved the node (or an ancestor) since the last step: the body follows.
-    const glm::quat r = node()->rotation();
-    body_->setCenterOfMassTransform(btTransform(ToBt(r), ToBt(node()->position() + r * scaledCenter_)));
+    PlaceBodyAtNode();
     Wake();
   }
   if (!IsZero(pendingImpulse_)) body_->applyCentralImpulse(ToBt(pendingImpulse_));

@@ -97,6 +97,8 @@ class Rigidbody : public Behaviour<Rigidbody> {
   void DetachFromPhysics();
 
   void EnsureBody();
+  // The body's pose from the node's world pose (keeps the velocities).
+  void PlaceBodyAtNode();
   void FreeBody();
   // Removes the body from the simulation while `change` alters it, then puts it back.
   template <class Fn>
