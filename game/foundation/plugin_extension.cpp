@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/random.h"
+#include "engine/ui/ui_image.h"
 
 namespace {
 
@@ -95,6 +96,12 @@ void PluginExtension::SetLocalScaleZ(engine::Node& node, float value) {
   glm::vec3 s = node.localScale();
   s.z = value;
   node.SetLocalScale(s);
+}
+
+void PluginExtension::SetColorAlpha(engine::UiImage& image, float a) {
+  glm::vec4 color = image.color();
+  color.a = a;
+  image.SetColor(color);
 }
 
 void PluginExtension::Times(int count, const std::function<void()>& action) {

@@ -13,6 +13,10 @@
 
 #include "engine/core/node.h"
 
+namespace engine {
+class UiImage;
+}
+
 class PluginExtension {
  public:
   PluginExtension() = delete;
@@ -35,6 +39,9 @@ class PluginExtension {
   static void SetLocalScaleX(engine::Node& node, float value);
   static void SetLocalScaleY(engine::Node& node, float value);
   static void SetLocalScaleZ(engine::Node& node, float value);
+
+  // The image keeps its red, green and blue and takes alpha a.
+  static void SetColorAlpha(engine::UiImage& image, float a);
 
   // Calls action count times; none when count <= 0.
   static void Times(int count, const std::function<void()>& action);

@@ -13,6 +13,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/ui/ui_image.h"
 
 namespace {
 
@@ -91,6 +92,16 @@ TEST(PluginExtensionLookAtTest, TurnsTheUpAxisTowardTheTargetAboutZOnly) {
   PluginExtension::LookAt2D(*node, glm::vec3(4.0f, 5.0f, 0.0f), 90.0f);
   ExpectNear(node->up(), {-0.8f, 0.6f, 0.0f});
   ExpectNear(node->forward(), {0.0f, 0.0f, 1.0f});
+}
+
+TEST(PluginExtensionTest, SetColorAlphaKeepsTheColourAndReplacesAlpha) {
+  engine::World world;
+  auto* image = world.CreateNode("Image")->AddComponent<engine::UiImage>();
+  image->SetColor({0.2f, 0.4f, 0.6f, 1.0f});
+  PluginExtension::SetColorAlpha(*image, 0.25f);
+  EXPECT_EQ(image->color(), glm::vec4(0.2f, 0.4f, 0.6f, 0.25f));
+  PluginExtension::SetColorAlpha(*image, 1.0f);
+  EXPECT_EQ(image->color(), glm::vec4(0.2f, 0.4f, 0.6f, 1.0f));
 }
 
 TEST(PluginExtensionTest, TimesCallsTheActionCountTimes) {
