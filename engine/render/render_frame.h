@@ -38,7 +38,7 @@ struct DrawCommand {
   const Material* material = nullptr;
   const Mesh* mesh = nullptr;
   // Overrides the material's main texture (sprites and particles bring their own).
-  const Texture* texture = nullptr;
+  Texture* texture = nullptr;
   uint32_t first = 0;
   uint32_t count = 0;
 };

@@ -295,7 +295,7 @@ void Renderer::EmitOpaque() {
   for (const Item& it : opaque_) EmitMesh(*static_cast<const MeshRenderer*>(it.object), true);
 }
 
-DrawCommand& Renderer::DynamicCommand(const Material* material, const Texture* texture) {
+DrawCommand& Renderer::DynamicCommand(const Material* material, Texture* texture) {
   const auto first = static_cast<uint32_t>(frame_.dynamicIndices.size());
   if (frame_.commands.size() > passFirstCommand_) {
     DrawCommand& last = frame_.commands.back();

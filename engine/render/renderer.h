@@ -107,7 +107,7 @@ class Renderer : public Subsystem {
   void EmitParticles(const ParticleSystem& ps, const View& view);
   void EmitTrail(const TrailRenderer& t, const View& view);
   // Starts a dynamic command or extends the previous one when it draws the same way.
-  DrawCommand& DynamicCommand(const Material* material, const Texture* texture);
+  DrawCommand& DynamicCommand(const Material* material, Texture* texture);
   bool Visible(const View& view, const Bounds& b) const;
   void CountStats();
 

@@ -1,0 +1,591 @@
+#include "engine/render/gl_backend.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "engine/core/log.h"
+#include "engine/render/gl_check.h"
+#include "engine/render/gl_shader_sources.h"
+#include "engine/render/gpu_release_queue.h"
+#include "engine/render/window.h"
+
+namespace engine {
+namespace {
+// Attribute locations shared with gl_shader_sources.cpp.
+constexpr GLuint kAttrPosition = 0, kAttrNormal = 1, kAttrUV = 2, kAttrColor = 3;
+constexpr GLuint kAttrModel0 = 4, kAttrInstanceColor = 8;
+constexpr GLuint kUiPosition = 0, kUiUV = 1, kUiColor = 2;
+constexpr GLint kVec4 = 4;
+
+static_assert(sizeof(DynamicVertex) == 12 * sizeof(float), "mesh and streamed vertices share one packed layout");
+static_assert(sizeof(InstanceData) == 20 * sizeof(float), "instance data is a packed matrix and colour");
+static_assert(sizeof(UiVertex) == 8 * sizeof(float), "UI vertices are packed");
+
+const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+void VertexLayout() {
+  const auto stride = static_cast<GLsizei>(sizeof(DynamicVertex));
+  glEnableVertexAttribArray(kAttrPosition);
+  glVertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(DynamicVertex, position)));
+  glEnableVertexAttribArray(kAttrNormal);
+  glVertexAttribPointer(kAttrNormal, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(DynamicVertex, normal)));
+  glEnableVertexAttribArray(kAttrUV);
+  glVertexAttribPointer(kAttrUV, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(DynamicVertex, uv)));
+  glEnableVertexAttribArray(kAttrColor);
+  glVertexAttribPointer(kAttrColor, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(DynamicVertex, color)));
+}
+
+// Points the instance attributes at `first` in the bound instance buffer.
+void InstancePointers(uint32_t first) {
+  const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+  const std::size_t base = static_cast<std::size_t>(first) * sizeof(InstanceData);
+  for (GLuint col = 0; col < 4; ++col)
+    glVertexAttribPointer(kAttrModel0 + col, kVec4, GL_FLOAT, GL_FALSE, stride, Offset(base + col * sizeof(glm::vec4)));
+  glVertexAttribPointer(kAttrInstanceColor, kVec4, GL_FLOAT, GL_FALSE, stride,
+                        Offset(base + offsetof(InstanceData, color)));
+}
+
+std::string InfoLog(GLuint object, bool program) {
+  GLint length = 0;
+  if (program)
+    glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+  else
+    glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+  if (length <= 1) return "(no info log)";
+  std::string text(static_cast<std::size_t>(length), '\0');
+  if (program)
+    glGetProgramInfoLog(object, length, nullptr, text.data());
+  else
+    glGetShaderInfoLog(object, length, nullptr, text.data());
+  while (!text.empty() && (text.back() == '\0' || text.back() == '\n')) text.pop_back();
+  return text;
+}
+
+GLuint Compile(GLenum stage, const char* source, const char* label) {
+  GLuint s = glCreateShader(stage);
+  if (s == 0) {
+    gl::Check("glCreateShader");
+    return 0;
+  }
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    log::Error("Shader '{}': the {} stage failed to compile:\n{}", label,
+               stage == GL_VERTEX_SHADER ? "vertex" : "fragment", InfoLog(s, false));
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+const char* GlString(GLenum name) {
+  const GLubyte* s = glGetString(name);
+  return s ? reinterpret_cast<const char*>(s) : "?";
+}
+
+// Area-weighted vertex normals, for meshes that came without any.
+void ComputeNormals(const Mesh& mesh, std::vector<DynamicVertex>& v) {
+  const auto& idx = mesh.indices();
+  for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+    DynamicVertex &a = v[idx[t]], &b = v[idx[t + 1]], &c = v[idx[t + 2]];
+    const glm::vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+    a.normal += face;
+    b.normal += face;
+    c.normal += face;
+  }
+  for (DynamicVertex& x : v) {
+    const float len = glm::length(x.normal);
+    x.normal = len > 0.0f ? x.normal / len : glm::vec3(0, 1, 0);
+  }
+}
+}  // namespace
+
+std::unique_ptr<GlBackend> GlBackend::Create(Window& window) {
+  std::unique_ptr<GlBackend> b(new GlBackend(window));
+  if (!b->Init()) return nullptr;
+  return b;
+}
+
+GlBackend::GlBackend(Window& window) : window_(window) {}
+
+bool GlBackend::Init() {
+  const std::string_view version = GlString(GL_VERSION);
+  log::Info("GL: {} | {} | GLSL {}", version, GlString(GL_RENDERER), GlString(GL_SHADING_LANGUAGE_VERSION));
+  if (version.find("OpenGL ES 3") == std::string_view::npos) {
+    log::Error("The window's context is '{}', not OpenGL ES 3: the renderer cannot run (try --headless)", version);
+    return false;
+  }
+  context_ = GpuReleaseQueue::OpenContext();
+  programs_.resize(Shader::count());
+
+  glGenTextures(1, &whiteTexture_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  boundTexture_ = whiteTexture_;
+
+  for (StreamBuffer* b : {&instances_, &dynamicVertices_, &dynamicIndices_, &uiVertices_, &uiIndices_})
+    glGenBuffers(1, &b->id);
+  glGenVertexArrays(1, &emptyVao_);
+  glGenVertexArrays(1, &dynamicVao_);
+  glGenVertexArrays(1, &uiVao_);
+
+  glBindVertexArray(dynamicVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, dynamicVertices_.id);
+  VertexLayout();
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynamicIndices_.id);
+
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVertices_.id);
+  const auto uiStride = static_cast<GLsizei>(sizeof(UiVertex));
+  glEnableVertexAttribArray(kUiPosition);
+  glVertexAttribPointer(kUiPosition, 2, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, position)));
+  glEnableVertexAttribArray(kUiUV);
+  glVertexAttribPointer(kUiUV, 2, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(kUiColor);
+  glVertexAttribPointer(kUiColor, 4, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, color)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices_.id);
+  glBindVertexArray(0);
+
+  // Streamed geometry has no instance arrays: it reads these constants (identity, white).
+  glVertexAttrib4f(kAttrModel0 + 0, 1, 0, 0, 0);
+  glVertexAttrib4f(kAttrModel0 + 1, 0, 1, 0, 0);
+  glVertexAttrib4f(kAttrModel0 + 2, 0, 0, 1, 0);
+  glVertexAttrib4f(kAttrModel0 + 3, 0, 0, 0, 1);
+  glVertexAttrib4f(kAttrInstanceColor, 1, 1, 1, 1);
+
+  // The camera mirrors z to keep the world's left-handed picture (see camera.cpp), which turns
+  // counter-clockwise triangles clockwise on screen.
+  glFrontFace(GL_CW);
+  glDepthFunc(GL_LEQUAL);
+  glPolygonOffset(-1.0f, -1.0f);
+
+  const gl::ShaderSource& ui = gl::UiShaderSource();
+  if (!Build(ui_, "UI", ui.vertex, ui.fragment)) return false;
+  return gl::Check("GL backend set-up");
+}
+
+GlBackend::~GlBackend() {
+  if (context_ == 0) return;
+  ReleaseQueued();
+  for (Program& p : programs_)
+    if (p.id) glDeleteProgram(p.id);
+  if (ui_.id) glDeleteProgram(ui_.id);
+  glDeleteTextures(1, &whiteTexture_);
+  for (StreamBuffer* b : {&instances_, &dynamicVertices_, &dynamicIndices_, &uiVertices_, &uiIndices_})
+    glDeleteBuffers(1, &b->id);
+  for (GLuint* vao : {&emptyVao_, &dynamicVao_, &uiVao_}) glDeleteVertexArrays(1, vao);
+  GpuReleaseQueue::CloseContext(context_);
+}
+
+glm::ivec2 GlBackend::drawableSize() const { return window_.drawableSize(); }
+glm::ivec2 GlBackend::windowSize() const { return window_.size(); }
+
+void GlBackend::ReleaseQueued() {
+  GpuReleaseQueue::Drain(releases_);
+  for (const GpuRelease& r : releases_) {
+    GLuint h = r.handle;
+    switch (r.kind) {
+      case GpuObjectKind::Texture:
+        if (boundTexture_ == h) boundTexture_ = 0;
+        glDeleteTextures(1, &h);
+        break;
+      case GpuObjectKind::Buffer: glDeleteBuffers(1, &h); break;
+      case GpuObjectKind::VertexArray: glDeleteVertexArrays(1, &h); break;
+    }
+  }
+  releases_.clear();
+}
+
+bool GlBackend::Build(Program& p, const char* label, const char* vertex, const char* fragment) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, label);
+  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, label) : 0;
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    return false;
+  }
+  GLuint prog = glCreateProgram();
+  glAttachShader(prog, vs);
+  glAttachShader(prog, fs);
+  glLinkProgram(prog);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    log::Error("Shader '{}': linking failed:\n{}", label, InfoLog(prog, true));
+    glDeleteProgram(prog);
+    return false;
+  }
+  p.id = prog;
+  p.viewProj = glGetUniformLocation(prog, "u_ViewProj");
+  p.cameraPos = glGetUniformLocation(prog, "u_CameraPos");
+  p.sunDir = glGetUniformLocation(prog, "u_SunDir");
+  p.sunColor = glGetUniformLocation(prog, "u_SunColor");
+  p.skyAmbient = glGetUniformLocation(prog, "u_SkyAmbient");
+  p.groundAmbient = glGetUniformLocation(prog, "u_GroundAmbient");
+  p.mainTex = glGetUniformLocation(prog, "u_MainTex");
+  p.screenSize = glGetUniformLocation(prog, "u_ScreenSize");
+  glUseProgram(prog);
+  boundProgram_ = prog;
+  if (p.mainTex >= 0) glUniform1i(p.mainTex, 0);
+  return gl::Check("glLinkProgram");
+}
+
+GlBackend::Program* GlBackend::ProgramFor(const Shader& shader) {
+  Program& p = programs_[shader.index()];
+  if (!p.tried) {
+    p.tried = true;
+    const gl::ShaderSource* src = gl::FindShaderSource(shader.name());
+    if (!src) {
+      log::Error("Shader '{}' has no GL program; what uses it is not drawn", shader.name());
+    } else if (Build(p, shader.name().c_str(), src->vertex, src->fragment)) {
+      for (const ShaderProperty& prop : shader.properties())
+        p.properties.push_back(glGetUniformLocation(p.id, ("u" + prop.name).c_str()));
+    }
+  }
+  return p.id ? &p : nullptr;
+}
+
+void GlBackend::UseProgram(Program& p, const CameraPass& pass, const Lighting& l) {
+  if (boundProgram_ != p.id) {
+    glUseProgram(p.id);
+    boundProgram_ = p.id;
+  }
+  if (p.passStamp == passStamp_) return;
+  p.passStamp = passStamp_;
+  p.lastMaterial = nullptr;
+  const glm::mat4 viewProj = pass.projection * pass.view;
+  if (p.viewProj >= 0) glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+  if (p.cameraPos >= 0) glUniform3fv(p.cameraPos, 1, &pass.position[0]);
+  if (p.sunDir >= 0) glUniform3fv(p.sunDir, 1, &l.sunDirection[0]);
+  if (p.sunColor >= 0) glUniform3fv(p.sunColor, 1, &l.sunColor[0]);
+  if (p.skyAmbient >= 0) glUniform3fv(p.skyAmbient, 1, &l.skyAmbient[0]);
+  if (p.groundAmbient >= 0) glUniform3fv(p.groundAmbient, 1, &l.groundAmbient[0]);
+}
+
+void GlBackend::ApplyMaterial(Program& p, const Material& m) {
+  if (p.lastMaterial == &m) return;  // a material cannot change within a pass
+  p.lastMaterial = &m;
+  const auto& props = m.shader().properties();
+  for (std::size_t i = 0; i < props.size() && i < p.properties.size(); ++i) {
+    const GLint loc = p.properties[i];
+    if (loc < 0) continue;
+    const glm::vec4& v = m.propertyValue(i);
+    if (props[i].type == ShaderProperty::Type::Float)
+      glUniform1f(loc, v.x);
+    else
+      glUniform4fv(loc, 1, &v[0]);
+  }
+}
+
+void GlBackend::BindTexture(Texture* t) {
+  GLuint handle = whiteTexture_;
+  if (t && t->width() > 0 && t->height() > 0) {
+    if (t->gpuContext != context_) {
+      // A name from a context that is gone means nothing here.
+      t->gpuHandle = 0;
+      t->gpuVersion = 0;
+      t->gpuContext = context_;
+    }
+    if (t->gpuHandle == 0) glGenTextures(1, &t->gpuHandle);
+    if (t->gpuVersion != t->version()) {
+      glBindTexture(GL_TEXTURE_2D, t->gpuHandle);
+      boundTexture_ = t->gpuHandle;
+      const GLint filter = t->linearFilter() ? GL_LINEAR : GL_NEAREST;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   t->pixels().data());
+      t->gpuVersion = t->version();
+      if (!gl::Check("glTexImage2D")) log::Error("Texture '{}' ({}x{}) failed to upload", t->name(), t->width(), t->height());
+    }
+    handle = t->gpuHandle;
+  }
+  if (boundTexture_ != handle) {
+    glBindTexture(GL_TEXTURE_2D, handle);
+    boundTexture_ = handle;
+  }
+}
+
+bool GlBackend::EnsureMesh(const Mesh& mesh) {
+  Mesh::GpuState& g = mesh.gpu;
+  if (g.context != context_) {
+    const bool logged = g.invalidLogged;
+    g = Mesh::GpuState{};
+    g.context = context_;
+    g.invalidLogged = logged;
+  }
+  if (g.vertexArray && g.version == mesh.version()) return true;
+  std::string why;
+  if (!mesh.Validate(&why) || mesh.indices().empty()) {
+    if (!g.invalidLogged)
+      log::Error("Mesh '{}' is not drawn: {}", mesh.name(), why.empty() ? "it has no triangles" : why);
+    g.invalidLogged = true;
+    return false;
+  }
+  std::vector<DynamicVertex> v(mesh.vertexCount());
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    v[i].position = mesh.positions()[i];
+    v[i].normal = mesh.normals().empty() ? glm::vec3(0.0f) : mesh.normals()[i];
+    v[i].uv = mesh.uvs().empty() ? glm::vec2(0.0f) : mesh.uvs()[i];
+    v[i].color = mesh.colors().empty() ? glm::vec4(1.0f) : mesh.colors()[i];
+  }
+  if (mesh.normals().empty()) ComputeNormals(mesh, v);
+
+  if (!g.vertexArray) {
+    glGenVertexArrays(1, &g.vertexArray);
+    glGenBuffers(1, &g.vertexBuffer);
+    glGenBuffers(1, &g.indexBuffer);
+    glBindVertexArray(g.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
+    VertexLayout();
+    glBindBuffer(GL_ARRAY_BUFFER, instances_.id);
+    for (GLuint a = kAttrModel0; a <= kAttrInstanceColor; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
+    InstancePointers(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indexBuffer);
+  } else {
+    glBindVertexArray(g.vertexArray);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(DynamicVertex)), v.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices().size() * sizeof(uint32_t)),
+               mesh.indices().data(), GL_STATIC_DRAW);
+  g.version = mesh.version();
+  if (!gl::Check("glBufferData (mesh upload)")) {
+    log::Error("Mesh '{}' failed to upload", mesh.name());
+    return false;
+  }
+  return true;
+}
+
+void GlBackend::Upload(StreamBuffer& b, uint32_t target, const void* data, std::size_t bytes) {
+  if (bytes == 0) return;
+  glBindBuffer(target, b.id);
+  // Growing doubles, so a scene that settles stops reallocating; re-specifying the same size
+  // each frame lets the driver hand out fresh storage instead of waiting on the last frame.
+  if (bytes > b.capacity) b.capacity = std::max(bytes, b.capacity * 2);
+  glBufferData(target, static_cast<GLsizeiptr>(b.capacity), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+  gl::Check("glBufferSubData (frame stream)");
+}
+
+void GlBackend::SetBlend(Blend b) {
+  if (blend_ == b) return;
+  blend_ = b;
+  switch (b) {
+    case Blend::Off:
+    case Blend::Unknown: glDisable(GL_BLEND); break;
+    case Blend::Alpha:
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    case Blend::Additive:
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      break;
+  }
+}
+
+void GlBackend::SetDepth(bool test, bool write) {
+  if (depthTest_ != static_cast<int>(test)) {
+    depthTest_ = test;
+    if (test)
+      glEnable(GL_DEPTH_TEST);
+    else
+      glDisable(GL_DEPTH_TEST);
+  }
+  if (depthWrite_ != static_cast<int>(write)) {
+    depthWrite_ = write;
+    glDepthMask(write ? GL_TRUE : GL_FALSE);
+  }
+}
+
+void GlBackend::SetCull(bool cull) {
+  if (cull_ == static_cast<int>(cull)) return;
+  cull_ = cull;
+  if (cull)
+    glEnable(GL_CULL_FACE);
+  else
+    glDisable(GL_CULL_FACE);
+}
+
+void GlBackend::SetDepthOffset(bool on) {
+  if (depthOffset_ == static_cast<int>(on)) return;
+  depthOffset_ = on;
+  if (on)
+    glEnable(GL_POLYGON_OFFSET_FILL);
+  else
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlBackend::Submit(const RenderFrame& frame) {
+  ReleaseQueued();
+  glBindVertexArray(0);
+  Upload(instances_, GL_ARRAY_BUFFER, frame.instances.data(), frame.instances.size() * sizeof(InstanceData));
+  Upload(dynamicVertices_, GL_ARRAY_BUFFER, frame.dynamicVertices.data(),
+         frame.dynamicVertices.size() * sizeof(DynamicVertex));
+  Upload(dynamicIndices_, GL_ELEMENT_ARRAY_BUFFER, frame.dynamicIndices.data(),
+         frame.dynamicIndices.size() * sizeof(uint32_t));
+
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, frame.drawableSize.x, frame.drawableSize.y);
+  SetDepth(true, true);  // depth writes must be on for the clear to reach the depth buffer
+  glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (const CameraPass& pass : frame.passes) DrawPass(frame, pass);
+  DrawUi(frame);
+  glBindVertexArray(0);
+  gl::Check("frame submission");
+}
+
+void GlBackend::DrawPass(const RenderFrame& frame, const CameraPass& pass) {
+  ++passStamp_;
+  const glm::ivec4 vp = pass.viewport;
+  glViewport(vp.x, vp.y, vp.z, vp.w);
+  const bool fullScreen = vp == glm::ivec4(0, 0, frame.drawableSize.x, frame.drawableSize.y);
+  if (!fullScreen) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp.x, vp.y, vp.z, vp.w);
+  }
+  GLbitfield clear = 0;
+  if (pass.clearColor) {
+    glClearColor(pass.color.r, pass.color.g, pass.color.b, pass.color.a);
+    clear |= GL_COLOR_BUFFER_BIT;
+  }
+  if (pass.clearDepth) {
+    SetDepth(true, true);
+    clear |= GL_DEPTH_BUFFER_BIT;
+  }
+  if (clear) glClear(clear);
+
+  if (pass.background) {
+    if (Program* p = ProgramFor(pass.background->shader())) {
+      UseProgram(*p, pass, frame.lighting);
+      ApplyMaterial(*p, *pass.background);
+      SetDepth(false, false);
+      SetBlend(Blend::Off);
+      SetCull(false);
+      SetDepthOffset(false);
+      glBindVertexArray(emptyVao_);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+  }
+  for (uint32_t i = 0; i < pass.commandCount; ++i) {
+    const DrawCommand& c = frame.commands[pass.firstCommand + i];
+    const Material& m = *c.material;
+    Program* p = ProgramFor(m.shader());
+    if (!p) continue;
+    UseProgram(*p, pass, frame.lighting);
+    ApplyMaterial(*p, m);
+    switch (m.blend()) {
+      case BlendMode::Opaque: SetBlend(Blend::Off); break;
+      case BlendMode::Alpha: SetBlend(Blend::Alpha); break;
+      case BlendMode::Additive: SetBlend(Blend::Additive); break;
+    }
+    SetDepth(true, !m.transparent());
+    SetDepthOffset(m.shader().depthOffset());
+    if (c.kind == DrawCommand::Kind::Mesh) {
+      SetCull(m.shader().cullBack());
+      DrawMeshCommand(c, *p);
+    } else {
+      SetCull(false);  // ribbons and quads are seen from either side
+      DrawDynamicCommand(c);
+    }
+  }
+  if (!fullScreen) glDisable(GL_SCISSOR_TEST);
+}
+
+void GlBackend::DrawMeshCommand(const DrawCommand& c, Program& /*p*/) {
+  if (!EnsureMesh(*c.mesh)) return;
+  BindTexture(c.material->mainTexture().get());
+  glBindVertexArray(c.mesh->gpu.vertexArray);
+  glBindBuffer(GL_ARRAY_BUFFER, instances_.id);
+  InstancePointers(c.first);
+  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(c.mesh->indices().size()), GL_UNSIGNED_INT, nullptr,
+                          static_cast<GLsizei>(c.count));
+}
+
+void GlBackend::DrawDynamicCommand(const DrawCommand& c) {
+  BindTexture(c.texture ? c.texture : c.material->mainTexture().get());
+  glBindVertexArray(dynamicVao_);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.count), GL_UNSIGNED_INT,
+                 Offset(static_cast<std::size_t>(c.first) * sizeof(uint32_t)));
+}
+
+void GlBackend::DrawUi(const RenderFrame& frame) {
+  const UiDrawList* ui = frame.ui;
+  if (!ui || ui->commands().empty() || frame.windowSize.x <= 0 || frame.windowSize.y <= 0) return;
+  glBindVertexArray(0);
+  Upload(uiVertices_, GL_ARRAY_BUFFER, ui->vertices().data(), ui->vertices().size() * sizeof(UiVertex));
+  Upload(uiIndices_, GL_ELEMENT_ARRAY_BUFFER, ui->indices().data(), ui->indices().size() * sizeof(uint32_t));
+  glViewport(0, 0, frame.drawableSize.x, frame.drawableSize.y);
+  if (boundProgram_ != ui_.id) {
+    glUseProgram(ui_.id);
+    boundProgram_ = ui_.id;
+  }
+  if (ui_.screenSize >= 0)
+    glUniform2f(ui_.screenSize, static_cast<float>(frame.windowSize.x), static_cast<float>(frame.windowSize.y));
+  SetBlend(Blend::Alpha);
+  SetDepth(false, false);
+  SetCull(false);
+  SetDepthOffset(false);
+  glBindVertexArray(uiVao_);
+  // Clips are in window pixels from the top; the scissor wants drawable pixels from the bottom.
+  const glm::vec2 scale = glm::vec2(frame.drawableSize) / glm::vec2(frame.windowSize);
+  bool scissor = false;
+  for (const UiDrawList::Command& c : ui->commands()) {
+    if (c.indexCount == 0) continue;
+    if (c.clip.z > 0) {
+      if (!scissor) glEnable(GL_SCISSOR_TEST);
+      scissor = true;
+      const int x = static_cast<int>(static_cast<float>(c.clip.x) * scale.x);
+      const int w = static_cast<int>(static_cast<float>(c.clip.z) * scale.x);
+      const int h = static_cast<int>(static_cast<float>(c.clip.w) * scale.y);
+      const int y = frame.drawableSize.y - static_cast<int>(static_cast<float>(c.clip.y + c.clip.w) * scale.y);
+      glScissor(x, y, w, h);
+    } else if (scissor) {
+      glDisable(GL_SCISSOR_TEST);
+      scissor = false;
+    }
+    BindTexture(c.texture);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                   Offset(static_cast<std::size_t>(c.firstIndex) * sizeof(uint32_t)));
+  }
+  if (scissor) glDisable(GL_SCISSOR_TEST);
+}
+
+bool GlBackend::ReadPixels(Image& out) {
+  const glm::ivec2 size = drawableSize();
+  out.width = size.x;
+  out.height = size.y;
+  out.rgba.resize(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 4);
+  if (out.empty()) {
+    log::Error("Screen capture failed: the window has no drawable area");
+    return false;
+  }
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+  if (!gl::Check("glReadPixels")) return false;
+  out.FlipRows();
+  // The framebuffer's alpha is whatever blending left there; a screenshot is opaque.
+  for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#pragma once
+// GlBackend: draws RenderFrames with OpenGL ES 3.0 in the window's context. Programs are
+// compiled on first use and a failure is logged with the shader's name and GL's info log
+// (the draws that needed it are skipped). Meshes and textures upload lazily and again after
+// a change; per-frame data (instances, streamed vertices, the UI) goes through a few reused
+// buffers. It must be destroyed before the window whose context it uses.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/render/gpu_release_queue.h"
+#include "engine/render/render_backend.h"
+
+namespace engine {
+
+class Window;
+
+class GlBackend : public RenderBackend {
+ public:
+  // nullptr (logged) when the window's context cannot run the engine's shaders.
+  static std::unique_ptr<GlBackend> Create(Window& window);
+  ~GlBackend() override;
+  GlBackend(const GlBackend&) = delete;
+  GlBackend& operator=(const GlBackend&) = delete;
+
+  const char* name() const override { return "gles3"; }
+  glm::ivec2 drawableSize() const override;
+  glm::ivec2 windowSize() const override;
+  void Submit(const RenderFrame& frame) override;
+  bool ReadPixels(Image& out) override;
+
+ private:
+  struct Program {
+    uint32_t id = 0;
+    bool tried = false;
+    int viewProj = -1, cameraPos = -1, sunDir = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1;
+    int mainTex = -1, screenSize = -1;
+    std::vector<int> properties;  // by the shader's property order
+    uint32_t passStamp = 0;       // frame uniforms are set once per pass
+    const Material* lastMaterial = nullptr;
+  };
+  struct StreamBuffer {
+    uint32_t id = 0;
+    std::size_t capacity = 0;
+  };
+  enum class Blend : uint8_t { Unknown, Off, Alpha, Additive };
+
+  explicit GlBackend(Window& window);
+  bool Init();
+  void ReleaseQueued();
+  Program* ProgramFor(const Shader& shader);
+  bool Build(Program& p, const char* label, const char* vertex, const char* fragment);
+  void UseProgram(Program& p, const CameraPass& pass, const Lighting& lighting);
+  void ApplyMaterial(Program& p, const Material& m);
+  void BindTexture(Texture* texture);
+  bool EnsureMesh(const Mesh& mesh);
+  void Upload(StreamBuffer& buffer, uint32_t target, const void* data, std::size_t bytes);
+  void SetBlend(Blend b);
+  void SetDepth(bool test, bool write);
+  void SetCull(bool cull);
+  void SetDepthOffset(bool on);
+  void DrawPass(const RenderFrame& frame, const CameraPass& pass);
+  void DrawMeshCommand(const DrawCommand& c, Program& p);
+  void DrawDynamicCommand(const DrawCommand& c);
+  void DrawUi(const RenderFrame& frame);
+
+  Window& window_;
+  uint32_t context_ = 0;
+  std::vector<Program> programs_;  // by Shader::index()
+  Program ui_;
+  uint32_t whiteTexture_ = 0;
+  uint32_t emptyVao_ = 0;
+  uint32_t dynamicVao_ = 0;
+  uint32_t uiVao_ = 0;
+  StreamBuffer instances_, dynamicVertices_, dynamicIndices_, uiVertices_, uiIndices_;
+  std::vector<GpuRelease> releases_;
+  uint32_t passStamp_ = 0;
+  uint32_t boundProgram_ = 0;
+  uint32_t boundTexture_ = 0;
+  Blend blend_ = Blend::Unknown;
+  int depthTest_ = -1, depthWrite_ = -1, cull_ = -1, depthOffset_ = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,190 @@
+#include "engine/render/gl_shader_sources.h"
+
+namespace engine::gl {
+namespace {
+
+// Shared by every surface shader: meshes (instanced) and streamed geometry (whose instance
+// attributes are constant: identity matrix, white).
+constexpr const char* kSurfaceVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec2 a_UV;
+layout(location = 3) in vec4 a_Color;
+layout(location = 4) in vec4 i_Model0;
+layout(location = 5) in vec4 i_Model1;
+layout(location = 6) in vec4 i_Model2;
+layout(location = 7) in vec4 i_Model3;
+layout(location = 8) in vec4 i_Color;
+uniform mat4 u_ViewProj;
+out vec3 v_WorldPos;
+out vec3 v_Normal;
+out vec2 v_UV;
+out vec4 v_Color;
+void main() {
+  mat4 model = mat4(i_Model0, i_Model1, i_Model2, i_Model3);
+  vec4 world = model * vec4(a_Position, 1.0);
+  // The cofactor matrix is the inverse transpose up to a scale that normalising removes:
+  // correct normals under the pillar's non-uniform scale without an inverse per vertex.
+  mat3 m = mat3(model);
+  mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  float handedness = sign(dot(m[0], cross(m[1], m[2])));
+  v_Normal = cofactor * a_Normal * handedness;
+  v_WorldPos = world.xyz;
+  v_UV = a_UV;
+  v_Color = a_Color * i_Color;
+  gl_Position = u_ViewProj * world;
+}
+)";
+
+// Common fragment helpers. Colours are authored in sRGB; lighting adds up in linear light,
+// and the result goes back to sRGB for the (non-sRGB) framebuffer. The dither is half an
+// 8-bit step of interleaved gradient noise: invisible as noise, but it breaks the bands a
+// slow gradient would otherwise show.
+#define VZ_FRAGMENT_PRELUDE \
+  "#version 300 es\n"       \
+  "precision highp float;\n" \
+  "vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }\n" \
+  "vec3 toSrgb(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }\n" \
+  "float dither() {\n" \
+  "  return (fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5) / 255.0;\n" \
+  "}\n"
+
+constexpr const char* kLitFragment = VZ_FRAGMENT_PRELUDE R"(
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_UV;
+in vec4 v_Color;
+uniform sampler2D u_MainTex;
+uniform vec4 u_Color;
+uniform vec4 u_SpecColor;
+uniform float u_Shininess;
+uniform vec4 u_EmissionColor;
+uniform vec3 u_CameraPos;
+uniform vec3 u_SunDir;
+uniform vec3 u_SunColor;
+uniform vec3 u_SkyAmbient;
+uniform vec3 u_GroundAmbient;
+out vec4 o_Color;
+void main() {
+  vec4 base = u_Color * v_Color * texture(u_MainTex, v_UV);
+  vec3 albedo = toLinear(base.rgb);
+  vec3 n = normalize(v_Normal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 l = -u_SunDir;
+  vec3 v = normalize(u_CameraPos - v_WorldPos);
+  vec3 h = normalize(l + v);
+  float ndl = max(dot(n, l), 0.0);
+  vec3 ambient = mix(u_GroundAmbient, u_SkyAmbient, n.y * 0.5 + 0.5);
+  // Shininess 0..1 as in legacy specular shaders; the (e + 8) / 8 factor keeps a tight
+  // highlight as bright as a broad one, and the ndl ramp lets it fade out at the terminator.
+  float e = max(u_Shininess * 128.0, 1.0);
+  float spec = pow(max(dot(n, h), 0.0), e) * (e + 8.0) / 8.0 * smoothstep(0.0, 0.2, ndl);
+  vec3 lit = albedo * (ambient + u_SunColor * ndl) + toLinear(u_SpecColor.rgb) * u_SunColor * spec * 0.25;
+  lit += toLinear(u_EmissionColor.rgb);
+  o_Color = vec4(toSrgb(lit) + dither(), base.a);
+}
+)";
+
+constexpr const char* kUnlitFragment = VZ_FRAGMENT_PRELUDE R"(
+in vec2 v_UV;
+in vec4 v_Color;
+uniform sampler2D u_MainTex;
+uniform vec4 u_Color;
+uniform vec4 u_EmissionColor;
+out vec4 o_Color;
+void main() {
+  vec4 c = u_Color * v_Color * texture(u_MainTex, v_UV);
+  o_Color = vec4(c.rgb + u_EmissionColor.rgb, c.a);
+}
+)";
+
+// Sprites and particles: texture times vertex colour times the material's tint.
+constexpr const char* kTexturedFragment = VZ_FRAGMENT_PRELUDE R"(
+in vec2 v_UV;
+in vec4 v_Color;
+uniform sampler2D u_MainTex;
+uniform vec4 u_Color;
+out vec4 o_Color;
+void main() {
+  o_Color = u_Color * v_Color * texture(u_MainTex, v_UV);
+}
+)";
+
+// One triangle that covers the viewport, from the vertex index alone (no buffers).
+constexpr const char* kBackgroundVertex = R"(#version 300 es
+out vec2 v_Screen;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  v_Screen = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
+// Blended in the authored (sRGB) space so the two colours meet as the designer picked them.
+constexpr const char* kGradientFragment = VZ_FRAGMENT_PRELUDE R"(
+in vec2 v_Screen;
+uniform vec4 u_TopColor;
+uniform vec4 u_BottomColor;
+out vec4 o_Color;
+void main() {
+  float t = clamp(v_Screen.y, 0.0, 1.0);
+  vec3 c = mix(u_BottomColor.rgb, u_TopColor.rgb, t);
+  o_Color = vec4(c + dither(), 1.0);
+}
+)";
+
+constexpr const char* kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_Position;
+layout(location = 1) in vec2 a_UV;
+layout(location = 2) in vec4 a_Color;
+uniform vec2 u_ScreenSize;
+out vec2 v_UV;
+out vec4 v_Color;
+void main() {
+  v_UV = a_UV;
+  v_Color = a_Color;
+  gl_Position = vec4(a_Position.x / u_ScreenSize.x * 2.0 - 1.0, 1.0 - a_Position.y / u_ScreenSize.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_UV;
+in vec4 v_Color;
+uniform sampler2D u_MainTex;
+out vec4 o_Color;
+void main() {
+  o_Color = texture(u_MainTex, v_UV) * v_Color;
+}
+)";
+
+#undef VZ_FRAGMENT_PRELUDE
+
+struct Entry {
+  std::string_view name;
+  ShaderSource source;
+};
+
+constexpr Entry kSources[] = {
+    {"Custom/self-illumni-spec", {kSurfaceVertex, kLitFragment}},
+    {"Hidden/Fallback", {kSurfaceVertex, kLitFragment}},
+    {"Unlit/Color", {kSurfaceVertex, kUnlitFragment}},
+    {"Sprites/Default", {kSurfaceVertex, kTexturedFragment}},
+    {"Particles/Alpha", {kSurfaceVertex, kTexturedFragment}},
+    {"Particles/Additive", {kSurfaceVertex, kTexturedFragment}},
+    {"Skybox/Gradient", {kBackgroundVertex, kGradientFragment}},
+};
+
+constexpr ShaderSource kUi{kUiVertex, kUiFragment};
+
+}  // namespace
+
+const ShaderSource* FindShaderSource(std::string_view shaderName) {
+  for (const Entry& e : kSources)
+    if (e.name == shaderName) return &e.source;
+  return nullptr;
+}
+
+const ShaderSource& UiShaderSource() { return kUi; }
+
+}  // namespace engine::gl

@@ -1,0 +1,22 @@
+#pragma once
+// GLSL ES 3.00 sources of the built-in shaders, by registry name. Part of the GL backend.
+//
+// Conventions every program follows: attributes 0-3 are the vertex (position, normal, uv,
+// colour), 4-7 the instance's model matrix columns and 8 its colour; uniforms are "u" plus
+// the material property name ("_Color" -> u_Color) and the frame's u_ViewProj, u_CameraPos,
+// u_SunDir, u_SunColor, u_SkyAmbient, u_GroundAmbient and u_MainTex.
+#include <string_view>
+
+namespace engine::gl {
+
+struct ShaderSource {
+  const char* vertex;
+  const char* fragment;
+};
+
+// nullptr for a shader name the GL backend has no program for.
+const ShaderSource* FindShaderSource(std::string_view shaderName);
+// The UI's own program: window-pixel positions, texture times vertex colour.
+const ShaderSource& UiShaderSource();
+
+}  // namespace engine::gl

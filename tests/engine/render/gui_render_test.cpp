@@ -1,0 +1,203 @@
+// Renders with a real window and OpenGL ES (Mesa under Xvfb in CI) and checks the picture by
+// regions and colours. Skips when there is no display to open a window on.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_backend.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_primitives.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/window.h"
+
+namespace {
+
+const glm::vec4 kTop{0.95f, 0.45f, 0.25f, 1.0f};
+const glm::vec4 kBottom{0.15f, 0.25f, 0.65f, 1.0f};
+const glm::vec4 kBallColor{0.2f, 0.85f, 0.35f, 1.0f};
+
+int Channel(float v) { return static_cast<int>(v * 255.0f + 0.5f); }
+
+::testing::AssertionResult Near(glm::u8vec4 px, glm::vec4 expected, int tolerance) {
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(static_cast<int>(px[i]) - Channel(expected[i])) > tolerance)
+      return ::testing::AssertionFailure() << "pixel (" << int(px.r) << ", " << int(px.g) << ", " << int(px.b)
+                                           << ") is not within " << tolerance << " of (" << Channel(expected.r)
+                                           << ", " << Channel(expected.g) << ", " << Channel(expected.b) << ")";
+  return ::testing::AssertionSuccess();
+}
+
+class GuiRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display to open a window on";
+    engine::WindowOptions options;
+    options.size = {270, 480};
+    window = engine::Window::Create(options);
+    ASSERT_TRUE(window) << "a display is set but no GL ES 3 window could be made";
+    auto backend = engine::GlBackend::Create(*window);
+    ASSERT_TRUE(backend);
+    renderer = std::make_unique<engine::Renderer>(std::move(backend));
+    world = std::make_unique<engine::World>();
+    world->AddSubsystem(renderer.get());
+
+    engine::Node* camNode = world->CreateNode("Camera");
+    camNode->SetPosition({0, 0, -6});
+    camera = camNode->AddComponent<engine::Camera>();
+    sky = engine::Material::Create("Skybox/Gradient");
+    sky->SetColor("_TopColor", kTop);
+    sky->SetColor("_BottomColor", kBottom);
+    camera->backgroundMaterial = sky;
+
+    engine::Node* sun = world->CreateNode("Sun");
+    sun->SetEulerAngles({40, 30, 0});  // from above, behind the camera's left shoulder
+    sun->AddComponent<engine::Light>();
+  }
+  void TearDown() override {
+    // The GL objects go before the context they live in.
+    if (world) world->RemoveSubsystem(renderer.get());
+    world.reset();
+    renderer.reset();
+    window.reset();
+  }
+
+  engine::Image Draw() {
+    world->Frame(1.0f / 60.0f);
+    engine::Image img;
+    EXPECT_TRUE(renderer->CaptureRGBA(img));
+    window->SwapBuffers();
+    return img;
+  }
+
+  std::unique_ptr<engine::Window> window;
+  std::unique_ptr<engine::Renderer> renderer;
+  std::unique_ptr<engine::World> world;
+  engine::Camera* camera = nullptr;
+  engine::MaterialPtr sky;
+};
+
+TEST_F(GuiRenderTest, GradientBackgroundAndLitMeshLandWhereExpected) {
+  auto ballMat = engine::Material::Create("Custom/self-illumni-spec");
+  ballMat->SetColor(kBallColor);
+  ballMat->SetEnableInstancing(true);
+  world->CreateNode("Ball")->AddComponent<engine::MeshRenderer>(engine::primitives::Sphere(1.0f, 48, 24), ballMat);
+
+  const engine::Image img = Draw();
+  ASSERT_EQ(img.width, window->drawableSize().x);
+  ASSERT_EQ(img.height, window->drawableSize().y);
+  const int w = img.width, h = img.height;
+  // The gradient's own colours at its two ends (the dither moves a channel by at most one).
+  EXPECT_TRUE(Near(img.At(w / 2, 0), kTop, 3));
+  EXPECT_TRUE(Near(img.At(w / 2, h - 1), kBottom, 3));
+  const glm::u8vec4 mid = img.At(w / 2, h / 2 - 2);
+  EXPECT_GT(mid.g, mid.r + 60);
+  EXPECT_GT(mid.g, mid.b + 60);
+  // The lit side faces the sun (upper left on screen), the far side only gets ambient light.
+  const int r = static_cast<int>(0.6f * static_cast<float>(w) * 0.25f);
+  const glm::u8vec4 litSide = img.At(w / 2 - r, h / 2 - r);
+  const glm::u8vec4 shadowSide = img.At(w / 2 + r, h / 2 + r);
+  EXPECT_GT(litSide.g, shadowSide.g + 40);
+  EXPECT_EQ(renderer->stats().drawCalls, 2);  // the background and the ball
+
+  const auto shot = std::filesystem::temp_directory_path() / "vorlintz_gui_render.png";
+  std::filesystem::remove(shot);
+  bool written = false;
+  renderer->RequestScreenshot(shot.string(), [&](bool ok) { written = ok; });
+  Draw();
+  EXPECT_TRUE(written);
+  EXPECT_TRUE(std::filesystem::exists(shot));
+  EXPECT_GT(std::filesystem::file_size(shot), 1000u);
+  std::cout << "screenshot: " << shot.string() << "\n";
+}
+
+TEST_F(GuiRenderTest, InstancedBatchDrawsEveryInstance) {
+  auto mat = engine::Material::Create("Unlit/Color");
+  mat->SetColor({1, 1, 1, 1});
+  mat->SetEnableInstancing(true);
+  auto box = engine::primitives::Box({0.5f, 0.5f, 0.5f});
+  // A row of boxes across the screen: one draw call must paint all of them.
+  const float xs[] = {-1.2f, 0.0f, 1.2f};
+  for (float x : xs) world->CreateNode("box")->AddComponent<engine::MeshRenderer>(box, mat)->node()->SetPosition({x, 0, 0});
+  const engine::Image img = Draw();
+  EXPECT_EQ(renderer->stats().drawCalls, 2);
+  for (float x : xs) {
+    const glm::vec3 s = camera->WorldToScreenPoint({x, 0, 0}, window->size());
+    const glm::vec2 scale = glm::vec2(window->drawableSize()) / glm::vec2(window->size());
+    const glm::u8vec4 px = img.At(static_cast<int>(s.x * scale.x), static_cast<int>(s.y * scale.y));
+    EXPECT_TRUE(Near(px, {1, 1, 1, 1}, 2)) << "box at x=" << x;
+  }
+}
+
+TEST_F(GuiRenderTest, UiQuadsBlendOverTheSceneInsideTheirClip) {
+  engine::UiDrawList ui;
+  const glm::vec4 red{1, 0, 0, 1};
+  const engine::UiVertex quad[4] = {{{0, 0}, {0, 0}, red}, {{100, 0}, {1, 0}, red}, {{100, 100}, {1, 1}, red},
+                                    {{0, 100}, {0, 1}, red}};
+  ui.PushClip({0, 0, 50, 100});  // only the left half of the quad may show
+  ui.AddQuad(nullptr, quad);
+  ui.PopClip();
+  const glm::vec4 halfWhite{1, 1, 1, 0.5f};
+  const engine::UiVertex veil[4] = {{{150, 200}, {0, 0}, halfWhite}, {{250, 200}, {1, 0}, halfWhite},
+                                    {{250, 300}, {1, 1}, halfWhite}, {{150, 300}, {0, 1}, halfWhite}};
+  ui.AddQuad(nullptr, veil);
+  renderer->SetUiDrawList(&ui);
+  const engine::Image img = Draw();
+  const glm::vec2 scale = glm::vec2(window->drawableSize()) / glm::vec2(window->size());
+  auto at = [&](float x, float y) { return img.At(static_cast<int>(x * scale.x), static_cast<int>(y * scale.y)); };
+  EXPECT_TRUE(Near(at(25, 50), red, 1));
+  EXPECT_FALSE(Near(at(75, 50), red, 40)) << "drawn outside its clip";
+  // Half-transparent white over the gradient lands halfway between the two.
+  const glm::u8vec4 under = at(200, 150);
+  const glm::u8vec4 veiled = at(200, 250);
+  EXPECT_GT(veiled.b, (under.b + 255) / 2 - 20);
+  EXPECT_LT(veiled.b, 255);
+  renderer->SetUiDrawList(nullptr);
+}
+
+// Hides the display variables for one test and puts them back afterwards.
+class NoDisplay {
+ public:
+  NoDisplay() {
+    for (std::size_t i = 0; i < kNames.size(); ++i) {
+      if (const char* v = std::getenv(kNames[i])) saved_[i] = v;
+      unsetenv(kNames[i]);
+    }
+  }
+  ~NoDisplay() {
+    for (std::size_t i = 0; i < kNames.size(); ++i)
+      if (saved_[i]) setenv(kNames[i], saved_[i]->c_str(), 1);
+  }
+
+ private:
+  static constexpr std::array<const char*, 3> kNames = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  std::array<std::optional<std::string>, 3> saved_;
+};
+
+TEST(WindowTest, WithoutADisplayCreateFailsWithOneMessageSuggestingHeadless) {
+  std::vector<std::string> errors;
+  engine::log::SetSink([&](engine::log::Level level, std::string_view m) {
+    if (level >= engine::log::Level::Error) errors.emplace_back(m);
+  });
+  std::unique_ptr<engine::Window> w;
+  {
+    NoDisplay hidden;
+    w = engine::Window::Create();
+  }
+  engine::log::SetSink({});
+  EXPECT_FALSE(w);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("No display"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("--headless"), std::string::npos) << errors[0];
+}
+
+}  // namespace
