@@ -58,6 +58,7 @@ World::~World() {
   while (!roots_.empty()) DestroyImmediate(roots_.back().get());
   for (std::size_t i = 0; i < slots_.size(); ++i)
     if (slots_[i].root) FreeSlot(static_cast<uint32_t>(i));
+  while (!ownedSubsystems_.empty()) ownedSubsystems_.pop_back();
   if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -570,6 +571,13 @@ void World::BuildScene(const std::string& name) {
 
 void World::AddSubsystem(Subsystem* s) {
   if (std::find(subsystems_.begin(), subsystems_.end(), s) == subsystems_.end()) subsystems_.push_back(s);
+}
+
+Subsystem* World::AddOwnedSubsystem(std::unique_ptr<Subsystem> s) {
+  Subsystem* raw = s.get();
+  ownedSubsystems_.push_back(std::move(s));
+  AddSubsystem(raw);
+  return raw;
 }
 
 void World::RemoveSubsystem(Subsystem* s) {

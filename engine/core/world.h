@@ -101,6 +101,9 @@ class World {
   // ---- frame ----
   void AddSubsystem(Subsystem* s);
   void RemoveSubsystem(Subsystem* s);
+  // Registers a subsystem the world owns: it lives until the world's nodes are all destroyed,
+  // so components can still reach it in their OnDestroy.
+  Subsystem* AddOwnedSubsystem(std::unique_ptr<Subsystem> s);
   void Frame(float unscaledSeconds);
   // OnApplicationPause(paused) on every enabled component that is active.
   void SendApplicationPause(bool paused);
@@ -173,6 +176,7 @@ class World {
 
   std::vector<std::unique_ptr<Node>> roots_;
   std::vector<Subsystem*> subsystems_;
+  std::vector<std::unique_ptr<Subsystem>> ownedSubsystems_;
 
   int batchDepth_ = 0;
   std::vector<Component*> batchPending_;

@@ -17,30 +17,17 @@ std::vector<PhysicsWorld*>& Registry() {
   return registry;
 }
 
-// Owns the physics world created by Get: it sits on a hidden persistent root, so the physics
-// lives exactly as long as its world (the world destroys its nodes before anything else).
-class PhysicsWorldOwner : public Behaviour<PhysicsWorldOwner> {
- public:
-  PhysicsWorldOwner() = default;
-  // A copy of the hidden node must not share or steal the simulation.
-  PhysicsWorldOwner(const PhysicsWorldOwner& other) : Behaviour(other) {}
-  std::unique_ptr<PhysicsWorld> physics;
-
-  void OnDestroy() override { physics.reset(); }
-};
-
-constexpr const char* kOwnerNodeName = "~PhysicsWorld";
-
 }  // namespace
 
 PhysicsWorld& PhysicsWorld::Get(World& world) {
   if (PhysicsWorld* existing = Find(world)) return *existing;
-  Node* holder = world.CreateNode(kOwnerNodeName);
-  world.DontDestroyOnLoad(holder);
-  auto* owner = holder->AddComponent<PhysicsWorldOwner>();
-  owner->physics = std::make_unique<PhysicsWorld>(world);
-  return *owner->physics;
+  auto owned = std::make_unique<PhysicsWorld>(world);
+  PhysicsWorld& physics = *owned;
+  world.AddOwnedSubsystem(std::move(owned));
+  return physics;
 }
+
+std::size_t PhysicsWorld::LiveCount() { return Registry().size(); }
 
 PhysicsWorld* PhysicsWorld::Find(const World& world) {
   for (PhysicsWorld* p : Registry())

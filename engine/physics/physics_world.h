@@ -27,10 +27,12 @@ class PhysicsWorld : public Subsystem {
   static constexpr glm::vec3 kDefaultGravity{0.0f, -9.81f, 0.0f};
 
   // The physics of `world`, created and registered with it on first use. It lives until the
-  // world is destroyed (it is owned by a hidden persistent node of that world).
+  // world is destroyed (the world owns it, see World::AddOwnedSubsystem).
   static PhysicsWorld& Get(World& world);
   // The physics of `world` if it has been created, else nullptr.
   static PhysicsWorld* Find(const World& world);
+  // How many physics worlds exist in the process (each is gone with its world).
+  static std::size_t LiveCount();
 
   // Registers with `world` for its fixed steps. Prefer Get(); constructing one directly is for
   // owners that manage its lifetime themselves. One per world.

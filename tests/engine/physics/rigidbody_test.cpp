@@ -372,9 +372,9 @@ TEST(PhysicsWorldTest, IsGoneWithItsWorldWhateverTheOrderOfTeardown) {
   PhysicsWorld::Get(*world);
   world->CreateNode("Late")->AddComponent<Rigidbody>();
   world->Frame(engine::Time::kFixedDeltaTime);
-  const engine::World* raw = world.get();
+  const std::size_t live = PhysicsWorld::LiveCount();
   world.reset();
-  EXPECT_EQ(PhysicsWorld::Find(*raw), nullptr);
+  EXPECT_EQ(PhysicsWorld::LiveCount(), live - 1);
 }
 
 // Two runs with the same pushes end bit for bit in the same place.
