@@ -1,13 +1,13 @@
 #include "game/level/ring_geometry.h"
 
-#include <fmt/format.h>
-#include <glm/gtc/constants.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
+
+#include <fmt/format.h>
+#include <glm/gtc/constants.hpp>
 
 #include "engine/core/log.h"
 
@@ -63,22 +63,20 @@ struct Outline {
     bool arcToNext;  // a circular arc to the next corner; otherwise a straight edge
   };
   Kind kind = Kind::Round;
-  double radius = 1.0;       // Round; Flower: the petals' tips
-  double depth = 0.0;        // Flower: how far the valleys cut in
-  int periods = 1;           // petals or polygon repeats in a full turn
+  double radius = 1.0;          // Round; Flower: the petals' tips
+  double depth = 0.0;           // Flower: how far the valleys cut in
+  int periods = 1;              // petals or polygon repeats in a full turn
   std::vector<Corner> corners;  // Polygon: one period
 
   double Period() const { return kTwoPi / periods; }
 
   double RadiusAt(double theta) const {
     switch (kind) {
-      case Kind::Round:
-        return radius;
+      case Kind::Round: return radius;
       case Kind::Flower:
         // |sin| gives round petals and pinched valleys at multiples of the period.
         return radius - depth * (1.0 - std::abs(std::sin(0.5 * periods * theta)));
-      case Kind::Polygon:
-        return PolygonRadiusAt(theta);
+      case Kind::Polygon: return PolygonRadiusAt(theta);
     }
     return radius;
   }
@@ -237,7 +235,8 @@ std::vector<double> ColumnAngles(const SweptSolid& solid) {
   const double span = solid.theta1 - solid.theta0;
   const int steps = std::max(1, static_cast<int>(std::ceil(span / solid.maxStep - 1e-9)));
   const double step = span / steps;
-  const std::vector<double> corners = solid.outline.CornersBetween(solid.theta0, solid.theta1, solid.fullTurn);
+  const std::vector<double> corners =
+      solid.outline.CornersBetween(solid.theta0, solid.theta1, solid.fullTurn);
   std::vector<double> angles;
   for (int s = 0; s <= steps; ++s) {
     const double theta = solid.theta0 + step * s;
@@ -256,7 +255,8 @@ std::vector<double> ColumnAngles(const SweptSolid& solid) {
 
 std::vector<Column> MakeColumns(const SweptSolid& solid) {
   const std::vector<double> angles = ColumnAngles(solid);
-  const std::vector<double> corners = solid.outline.CornersBetween(solid.theta0, solid.theta1, solid.fullTurn);
+  const std::vector<double> corners =
+      solid.outline.CornersBetween(solid.theta0, solid.theta1, solid.fullTurn);
   const double span = solid.theta1 - solid.theta0;
   std::vector<Column> columns;
   columns.reserve(angles.size());
@@ -286,7 +286,8 @@ std::vector<Column> MakeColumns(const SweptSolid& solid) {
       if (isCorner) {
         // Mitre: both walls' offsets meet on the bisector of their normals.
         const glm::dvec2 mitre = glm::normalize(left + right);
-        const double scale = RadialOffsetScale(mitre, radial) / std::max(glm::dot(mitre, left), kMinRadialShare);
+        const double scale =
+            RadialOffsetScale(mitre, radial) / std::max(glm::dot(mitre, left), kMinRadialShare);
         col.offsetScale[kLeft] = col.offsetScale[kRight] = scale;
       } else {
         col.offsetScale[kLeft] = RadialOffsetScale(left, radial);
@@ -313,7 +314,8 @@ class MeshBuilder {
   // Corners counter-clockwise seen from the front. Triangles that collapse onto the axis are
   // left out, so discs closed at the centre carry no zero-area faces.
   void Triangle(uint32_t a, uint32_t b, uint32_t c) {
-    if (positions_[a] == positions_[b] || positions_[b] == positions_[c] || positions_[a] == positions_[c]) return;
+    if (positions_[a] == positions_[b] || positions_[b] == positions_[c] || positions_[a] == positions_[c])
+      return;
     indices_.insert(indices_.end(), {a, b, c});
   }
   engine::MeshPtr Finish(std::string name) {
@@ -339,7 +341,8 @@ std::vector<Band> SectionLoop(const SweptSolid& solid) {
   const SectionPoint& bottomEdge = solid.outerBands.back().back();
   const auto nominal = static_cast<float>(solid.outline.radius);
   std::vector<Band> loop;
-  loop.push_back(FlatBand(Fixed(solid.innerRadius, topEdge.y), OnOutline(topEdge.offset, topEdge.y), nominal));
+  loop.push_back(
+      FlatBand(Fixed(solid.innerRadius, topEdge.y), OnOutline(topEdge.offset, topEdge.y), nominal));
   loop.insert(loop.end(), solid.outerBands.begin(), solid.outerBands.end());
   loop.push_back(
       FlatBand(OnOutline(bottomEdge.offset, bottomEdge.y), Fixed(solid.innerRadius, bottomEdge.y), nominal));
@@ -381,7 +384,8 @@ std::vector<std::vector<float>> SectionV(const std::vector<Band>& loop, float no
 
 // A flat end face across the section, fanned from its first point (the section is convex).
 void EndFace(MeshBuilder& b, const Column& col, const std::vector<Band>& loop, int side, bool atStart) {
-  const glm::vec3 tangent{static_cast<float>(std::cos(col.theta)), 0.0f, static_cast<float>(-std::sin(col.theta))};
+  const glm::vec3 tangent{static_cast<float>(std::cos(col.theta)), 0.0f,
+                          static_cast<float>(-std::sin(col.theta))};
   const glm::vec3 normal = atStart ? -tangent : tangent;
   std::vector<glm::vec3> ring;
   for (const Band& band : loop)
@@ -446,14 +450,10 @@ engine::MeshPtr BuildSweptSolid(const SweptSolid& solid) {
 
 const char* OutlineName(RingShape::Outline outline) {
   switch (outline) {
-    case RingShape::Outline::Plain:
-      return "Plain";
-    case RingShape::Outline::Circle:
-      return "Circle";
-    case RingShape::Outline::Flower:
-      return "Flower";
-    case RingShape::Outline::Spike:
-      return "Spike";
+    case RingShape::Outline::Plain: return "Plain";
+    case RingShape::Outline::Circle: return "Circle";
+    case RingShape::Outline::Flower: return "Flower";
+    case RingShape::Outline::Spike: return "Spike";
   }
   return "Unknown";
 }
@@ -479,8 +479,7 @@ Outline RingOutline(const RingShape& shape, const RingDimensions& d) {
   o.radius = d.outerRadius;
   switch (shape.outline) {
     case RingShape::Outline::Plain:
-    case RingShape::Outline::Circle:
-      break;
+    case RingShape::Outline::Circle: break;
     case RingShape::Outline::Flower:
       o.kind = Outline::Kind::Flower;
       o.depth = kFlowerDepthShare * width;
@@ -519,15 +518,18 @@ std::vector<engine::MeshPtr> BuildRingSegmentMeshes(const RingShape& shape, cons
   solid.outline = RingOutline(shape, dims);
   solid.innerRadius = dims.innerRadius;
   solid.fullTurn = false;
-  solid.maxStep = Radians(shape.outline == RingShape::Outline::Flower ? kFlowerArcStepDegrees : kRingArcStepDegrees);
+  solid.maxStep =
+      Radians(shape.outline == RingShape::Outline::Flower ? kFlowerArcStepDegrees : kRingArcStepDegrees);
   if (circle) {
     const float rounding = std::min(top, 0.5f * (dims.outerRadius - dims.innerRadius));
-    solid.outerBands = {RoundBand(0.0f, rounding, 0.5 * glm::pi<double>(), -0.5 * glm::pi<double>(), kCircleRimSteps)};
+    solid.outerBands = {
+        RoundBand(0.0f, rounding, 0.5 * glm::pi<double>(), -0.5 * glm::pi<double>(), kCircleRimSteps)};
     if (rounding < top) {
       // A ring wider than it is tall keeps a vertical wall between the two quarter rounds.
-      solid.outerBands = {RoundBand(top - rounding, rounding, 0.5 * glm::pi<double>(), 0.0, kCircleRimSteps / 2),
-                          FlatBand(OnOutline(0.0f, top - rounding), OnOutline(0.0f, bottom + rounding)),
-                          RoundBand(bottom + rounding, rounding, 0.0, -0.5 * glm::pi<double>(), kCircleRimSteps / 2)};
+      solid.outerBands = {
+          RoundBand(top - rounding, rounding, 0.5 * glm::pi<double>(), 0.0, kCircleRimSteps / 2),
+          FlatBand(OnOutline(0.0f, top - rounding), OnOutline(0.0f, bottom + rounding)),
+          RoundBand(bottom + rounding, rounding, 0.0, -0.5 * glm::pi<double>(), kCircleRimSteps / 2)};
     }
   } else {
     solid.outerBands = BevelledEdge(top, bottom, dims.bevel);
@@ -562,8 +564,8 @@ engine::MeshPtr BuildPillarCapMesh(float radius) {
   SweptSolid solid;
   solid.name = "PillarCap";
   solid.outline.radius = radius;
-  solid.outerBands = {RoundBand(kPillarCapHeight - rounding, rounding, 0.5 * glm::pi<double>(), 0.0,
-                                kPillarCapRimSteps)};
+  solid.outerBands = {
+      RoundBand(kPillarCapHeight - rounding, rounding, 0.5 * glm::pi<double>(), 0.0, kPillarCapRimSteps)};
   if (rounding < kPillarCapHeight) {
     solid.outerBands.push_back(FlatBand(OnOutline(0.0f, kPillarCapHeight - rounding), OnOutline(0.0f, 0.0f)));
   }

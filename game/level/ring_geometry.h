@@ -6,7 +6,9 @@
 //
 // Frame: y up, the ring's (or pillar's) axis is the y axis. Angles are degrees about +y and run
 // from +z towards +x, the sense of a positive rotation about y: a ring turned by yAngle shows
-// its local angle a at world angle a + yAngle. Winding is counter-clockwise seen from outside.
+// its local angle a at world angle a + yAngle, and the side facing the camera (world -z, where
+// the ball lands in front of the pillar) is its local angle 180 - yAngle. Winding is
+// counter-clockwise seen from outside.
 #include <vector>
 
 #include "engine/render/mesh.h"

@@ -1,10 +1,5 @@
 #include "game/level/ring_geometry.h"
 
-#include <gtest/gtest.h>
-
-#include <glm/gtc/constants.hpp>
-
-#include <array>
 #include <cmath>
 #include <map>
 #include <ostream>
@@ -12,6 +7,9 @@
 #include <string_view>
 #include <tuple>
 #include <vector>
+
+#include <glm/gtc/constants.hpp>
+#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 
@@ -27,8 +25,8 @@ struct ShapeCase {
 
 // The nine shapes of the game's ring types.
 const ShapeCase kShapes[] = {
-    {"Plain4", {4, Outline::Plain}},   {"Plain6", {6, Outline::Plain}},    {"Plain8", {8, Outline::Plain}},
-    {"Plain10", {10, Outline::Plain}}, {"Plain12", {12, Outline::Plain}},  {"Plain16", {16, Outline::Plain}},
+    {"Plain4", {4, Outline::Plain}},   {"Plain6", {6, Outline::Plain}},   {"Plain8", {8, Outline::Plain}},
+    {"Plain10", {10, Outline::Plain}}, {"Plain12", {12, Outline::Plain}}, {"Plain16", {16, Outline::Plain}},
     {"Circle4", {4, Outline::Circle}}, {"Flower4", {4, Outline::Flower}}, {"Spike4", {4, Outline::Spike}},
 };
 
@@ -54,13 +52,15 @@ glm::vec3 Corner(const engine::Mesh& mesh, std::size_t triangle, int corner) {
 std::string WatertightProblem(const engine::Mesh& mesh) {
   std::map<std::tuple<long, long, long>, int> ids;
   auto id = [&](const glm::vec3& p) {
-    const auto key = std::make_tuple(std::lround(p.x * 1e5f), std::lround(p.y * 1e5f), std::lround(p.z * 1e5f));
+    const auto key =
+        std::make_tuple(std::lround(p.x * 1e5f), std::lround(p.y * 1e5f), std::lround(p.z * 1e5f));
     return ids.try_emplace(key, static_cast<int>(ids.size())).first->second;
   };
   std::map<std::pair<int, int>, int> directed;
   for (std::size_t t = 0; t < mesh.triangleCount(); ++t) {
     const int v[3] = {id(Corner(mesh, t, 0)), id(Corner(mesh, t, 1)), id(Corner(mesh, t, 2))};
-    if (v[0] == v[1] || v[1] == v[2] || v[0] == v[2]) return "triangle " + std::to_string(t) + " is degenerate";
+    if (v[0] == v[1] || v[1] == v[2] || v[0] == v[2])
+      return "triangle " + std::to_string(t) + " is degenerate";
     for (int e = 0; e < 3; ++e) ++directed[{v[e], v[(e + 1) % 3]}];
   }
   for (const auto& [edge, count] : directed) {
@@ -152,10 +152,11 @@ TEST_P(RingSegments, SegmentsAreCongruentAndRunRoundInOrder) {
 
 TEST_P(RingSegments, NormalsAreUnitAndAgreeWithTheWinding) {
   for (const engine::MeshPtr& mesh : meshes) {
-    for (const glm::vec3& normal : mesh->normals()) ASSERT_NEAR(glm::length(normal), 1.0f, 1e-3f) << mesh->name();
+    for (const glm::vec3& normal : mesh->normals())
+      ASSERT_NEAR(glm::length(normal), 1.0f, 1e-3f) << mesh->name();
     for (std::size_t t = 0; t < mesh->triangleCount(); ++t) {
-      const glm::vec3 face =
-          glm::normalize(glm::cross(Corner(*mesh, t, 1) - Corner(*mesh, t, 0), Corner(*mesh, t, 2) - Corner(*mesh, t, 0)));
+      const glm::vec3 face = glm::normalize(
+          glm::cross(Corner(*mesh, t, 1) - Corner(*mesh, t, 0), Corner(*mesh, t, 2) - Corner(*mesh, t, 0)));
       for (int c = 0; c < 3; ++c) {
         const glm::vec3 shading = mesh->normals()[mesh->indices()[t * 3 + static_cast<std::size_t>(c)]];
         // Smooth walls bend the shading normal away from a flat face, but never past a right angle.
@@ -223,7 +224,8 @@ TEST(RingSegmentVolume, PlainSegmentHoldsABevelledAnnularSector) {
     const auto meshes = BuildRingSegmentMeshes({segments, Outline::Plain}, d);
     ASSERT_FALSE(meshes.empty());
     const float arc = glm::radians(360.0f / static_cast<float>(segments) - d.gapDegrees);
-    const float sector = 0.5f * arc * (d.outerRadius * d.outerRadius - d.innerRadius * d.innerRadius) * d.height;
+    const float sector =
+        0.5f * arc * (d.outerRadius * d.outerRadius - d.innerRadius * d.innerRadius) * d.height;
     // Each bevel cuts a right triangle of side `bevel` from the section at its outer corner.
     const float bevels = 2.0f * 0.5f * d.bevel * d.bevel * arc * (d.outerRadius - d.bevel / 3.0f);
     EXPECT_NEAR(Measure(*meshes.front()).volume, sector - bevels, 0.005f * sector) << segments << " segments";
