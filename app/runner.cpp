@@ -2,9 +2,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <algorithm>
+#include <chrono>
 #include <random>
+#include <thread>
 
 #include "app/run_options.h"
+#include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -12,13 +16,28 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
+#include "engine/render/gl_backend.h"
+#include "engine/render/null_backend.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
 #include "engine/storage/prefs_store.h"
+#include "engine/ui/event_system.h"
 #include "game/scenes/game_scenes.h"
 
 namespace app {
 namespace {
 
 constexpr int kExitBadInput = 2;
+constexpr int kExitNoWindow = 1;
+
+// Without vsync the loop sleeps out the rest of the target frame, so a window that cannot
+// sync still runs at the target rate instead of spinning a core.
+void PaceFrame(std::chrono::steady_clock::time_point frameStart) {
+  const int fps = std::max(1, engine::Time::targetFrameRate());
+  const auto budget = std::chrono::duration<double>(1.0 / fps);
+  const auto elapsed = std::chrono::steady_clock::now() - frameStart;
+  if (elapsed < budget) std::this_thread::sleep_for(budget - elapsed);
+}
 
 void TraceTimeScale(float scale) { engine::TraceEvent("timescale").Num("value", static_cast<double>(scale)); }
 
@@ -48,15 +67,28 @@ int Run(const RunOptions& o) {
 
   OpenPreferences(o);
 
-  bool headless = o.headless;
-  if (!headless) {
-    engine::log::Warn("this build has no game window yet: running headless (pass --headless to silence this)");
-    headless = true;
+  std::unique_ptr<engine::Window> window;
+  if (!o.headless) {
+    engine::WindowOptions wo;
+    wo.size = {o.windowWidth, o.windowHeight};
+    window = engine::Window::Create(wo);
+    if (!window) return kExitNoWindow;  // Create said why (and suggested --headless)
   }
+  // Opened before any clip is loaded and closed after the world is gone.
+  engine::AudioDevice audio({.headless = o.headless});
 
+  std::unique_ptr<engine::RenderBackend> backend;
+  if (window) backend = engine::GlBackend::Create(*window);
+  if (window && !backend) return kExitNoWindow;
+  if (!backend) backend = std::make_unique<engine::NullBackend>();
+  engine::Renderer renderer(std::move(backend));
+
+  // Declared after the renderer so its nodes (and their GPU resources) go first.
   engine::World world;
+  world.AddSubsystem(&renderer);
   engine::Time::SetTargetFrameRate(60);
-  engine::Input::SetScreenSize({o.windowWidth, o.windowHeight});
+  engine::Input::SetScreenSize(window ? window->size() : glm::ivec2{o.windowWidth, o.windowHeight});
+  if (window) window->SetLifecycleTarget(&world);
 
   int status = 0;
   std::unique_ptr<engine::ScriptPlayer> script;
@@ -69,8 +101,23 @@ int Run(const RunOptions& o) {
     }
     engine::ScriptPlayer::Hooks hooks;
     hooks.quit = [&world] { world.RequestQuit(); };
-    hooks.screenshot = [](const std::string& file) {
-      engine::log::Warn("screenshot '{}' skipped: a headless run draws nothing", file);
+    hooks.screenshot = [&renderer, headless = o.headless](const std::string& file) {
+      if (headless) {
+        engine::log::Warn("screenshot '{}' skipped: a headless run draws nothing", file);
+        return;
+      }
+      renderer.RequestScreenshot(file, [file](bool ok) {
+        if (ok) engine::log::Info("screenshot written to {}", file);
+      });
+    };
+    hooks.click = [&world](const std::string& path) {
+      engine::Node* control = world.Find(path);
+      const auto result = engine::EventSystem::ClickAt(control);
+      if (result != engine::EventSystem::ClickResult::Queued) {
+        engine::log::Error("click {}: {}", path, engine::EventSystem::Describe(result));
+        return false;
+      }
+      return true;
     };
     hooks.fail = [&world, &status, &o](const engine::ScriptCommand& c, const std::string& why) {
       engine::log::Error("{}:{}: {}", o.scriptFile, c.line, why);
@@ -84,12 +131,36 @@ int Run(const RunOptions& o) {
   game::RegisterGameScenes(world, game::SceneOptions{o.scene});
   world.LoadSceneNow(game::kStartScene);
 
-  const float dt = o.fixedDt;
+  // Headless runs (and window runs given --fixed-dt) step a fixed time per frame, so the
+  // same seed and script give the same trace; window runs otherwise step real time.
+  const bool fixedStep = !window || o.fixedDtGiven;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last = Clock::now();
+  double statsClock = 0;
   int64_t frame = 0;
   while (!world.quitRequested()) {
     if (o.frames && frame >= *o.frames) break;
-    world.Frame(dt);
+    if (window) {
+      if (window->PumpEvents()) break;
+      audio.SetPaused(window->paused());
+      engine::Input::SetScreenSize(window->size());
+    }
+    const Clock::time_point now = Clock::now();
+    const float real = std::chrono::duration<float>(now - last).count();
+    last = now;
+    world.Frame(fixedStep ? o.fixedDt : real);
+    if (window) {
+      window->SwapBuffers();
+      if (!window->vsync()) PaceFrame(last);
+    }
     ++frame;
+    statsClock += static_cast<double>(fixedStep ? o.fixedDt : real);
+    if (o.stats && statsClock >= 1.0) {
+      statsClock = 0;
+      const auto& st = renderer.stats();
+      engine::log::Info("stats: {} draw calls, {} triangles, {:.2f} ms CPU render", st.drawCalls, st.triangles,
+                        st.cpuMs);
+    }
   }
   engine::log::Debug("ran {} frames", frame);
 
