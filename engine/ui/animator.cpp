@@ -29,7 +29,10 @@ void Animator::AddClip(BoolClip clip) {
   t.progress = GetBool(clip.parameter) ? 1.0f : 0.0f;
   t.clip = std::move(clip);
   tracks_.push_back(std::move(t));
-  if (node() && node()->activeInHierarchy()) Apply(tracks_.back());
+  // The node takes the clip's pose at once, so a panel added hidden never flashes or catches
+  // a touch before its first frame.
+  ApplyInput(tracks_.back());
+  Apply(tracks_.back());
 }
 
 Animator::Param* Animator::FindParam(std::string_view name) {
@@ -57,11 +60,7 @@ void Animator::SetBool(std::string_view name, bool value) {
   }
   p->value = value;
   for (Track& t : tracks_)
-    if (t.clip.parameter == name && t.clip.controlsInput)
-      if (CanvasGroup* g = Group()) {
-        g->SetInteractable(value);
-        g->SetBlocksRaycasts(value);
-      }
+    if (t.clip.parameter == name) ApplyInput(t);
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -84,13 +83,17 @@ bool Animator::IsInTransition() const {
 
 void Animator::Awake() {
   for (Track& t : tracks_) {
-    if (t.clip.controlsInput)
-      if (CanvasGroup* g = Group()) {
-        const bool on = GetBool(t.clip.parameter);
-        g->SetInteractable(on);
-        g->SetBlocksRaycasts(on);
-      }
+    ApplyInput(t);
     Apply(t);
+  }
+}
+
+void Animator::ApplyInput(const Track& t) {
+  if (!t.clip.controlsInput) return;
+  if (CanvasGroup* g = Group()) {
+    const bool on = GetBool(t.clip.parameter);
+    g->SetInteractable(on);
+    g->SetBlocksRaycasts(on);
   }
 }
 

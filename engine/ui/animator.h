@@ -70,6 +70,7 @@ class Animator : public Behaviour<Animator> {
   Param* FindParam(std::string_view name);
   const Param* FindParam(std::string_view name) const;
   void Apply(Track& t);
+  void ApplyInput(const Track& t);
   CanvasGroup* Group();
 
   std::vector<Param> params_;

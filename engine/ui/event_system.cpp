@@ -137,11 +137,15 @@ void EventSystem::Reset() {
 
 void EventSystem::Update() {
   const glm::vec2 p = Input::PointerPosition();
-  if (pressing_ && (Input::PointerUp() || !Input::PointerHeld())) EndPress(p);
+  PointerHandler* clicked = nullptr;
+  PointerEvent clickEvent;
+  if (pressing_ && (Input::PointerUp() || !Input::PointerHeld())) clicked = EndPress(p, clickEvent);
   if (Input::PointerDown())
     BeginPress(p);
   else if (pressing_)
     MovePress(p);
+  // Last, because a click may tear down the whole UI, this event system included.
+  if (clicked) clicked->OnPointerClick(clickEvent);
 }
 
 void EventSystem::BeginPress(glm::vec2 position) {
@@ -188,18 +192,17 @@ void EventSystem::MovePress(glm::vec2 position) {
   }
 }
 
-void EventSystem::EndPress(glm::vec2 position) {
+PointerHandler* EventSystem::EndPress(glm::vec2 position, PointerEvent& clickEvent) {
   MovePress(position);
-  const PointerEvent ev{position, pressPosition_, glm::vec2(0.0f)};
+  clickEvent = PointerEvent{position, pressPosition_, glm::vec2(0.0f)};
   const bool releasedOver = press_ && clickEligible_ && HandlerAt(position, Want::Press) == press_;
   // Each callback may disable handlers (Forget clears them), so every step re-reads the state.
-  if (dragging_ && drag_) drag_->OnEndDrag(ev);
+  if (dragging_ && drag_) drag_->OnEndDrag(clickEvent);
   PointerHandler* press = press_;
-  if (press) press->OnPointerUp(ev);
+  if (press) press->OnPointerUp(clickEvent);
   const bool click = releasedOver && press_ == press && clickEligible_;
   Reset();
-  // Last, because a click may tear down the whole UI, this event system included.
-  if (click) press->OnPointerClick(ev);
+  return click ? press : nullptr;
 }
 
 }  // namespace engine

@@ -56,7 +56,8 @@ class EventSystem : public Behaviour<EventSystem> {
  private:
   void BeginPress(glm::vec2 position);
   void MovePress(glm::vec2 position);
-  void EndPress(glm::vec2 position);
+  // Ends the press; returns the handler to click, if the release earned one.
+  PointerHandler* EndPress(glm::vec2 position, PointerEvent& clickEvent);
   void Reset();
 
   static inline EventSystem* current_ = nullptr;

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/ui/asset_path.h"
+#include "engine/ui/font.h"
+#include "engine/ui/outline.h"
+#include "engine/ui/text.h"
+#include "engine/ui/utf8.h"
+#include "ui_fixture.h"
+
+using engine::Font;
+using engine::Text;
+using engine::TextAnchor;
+using ui_test::UiFixture;
+
+namespace {
+
+std::shared_ptr<Font> DisplayFont() { return Font::Load(engine::AssetPath("fonts/Comfortaa-Bold.ttf")); }
+
+constexpr uint32_t kIconPlay = 0xF04B;
+constexpr uint32_t kIconGear = 0xF013;
+
+std::shared_ptr<Font> IconFont() {
+  engine::FontOptions o;
+  o.codepoints = {kIconPlay, kIconGear, 0xF028, 0xF001};
+  return Font::Load(engine::AssetPath("fonts/fontawesome-webfont.ttf"), o);
+}
+
+// Captures log lines for the length of a test.
+class LogCapture {
+ public:
+  LogCapture() {
+    engine::log::SetSink([this](engine::log::Level l, std::string_view m) {
+      if (l >= engine::log::Level::Warn) lines.emplace_back(m);
+    });
+  }
+  ~LogCapture() { engine::log::SetSink({}); }
+  std::vector<std::string> lines;
+};
+
+class TextTest : public UiFixture {
+ protected:
+  Text* Label(std::string s, float size, glm::vec2 box = {800, 200}) {
+    engine::RectTransform* rt = Box(root, "Label", {0, 0}, box);
+    return rt->node()->AddComponent<Text>(DisplayFont(), std::move(s), size);
+  }
+  const engine::UiDrawList& Draw() {
+    canvas->Rebuild();
+    return canvas->drawList();
+  }
+  std::size_t Quads() { return Draw().vertices().size() / 4; }
+};
+
+TEST_F(TextTest, TheDisplayFontLoadsFromTheBuildAssets) {
+  const auto font = DisplayFont();
+  ASSERT_TRUE(font->valid()) << font->path();
+  EXPECT_NE(font->Find('A'), nullptr);
+  EXPECT_NE(font->Find(0xE9), nullptr) << "Latin-1 is baked too";
+  EXPECT_GT(font->ascent(), 0.0f);
+  EXPECT_LT(font->descent(), 0.0f);
+  EXPECT_EQ(font, DisplayFont()) << "one shared atlas per font";
+}
+
+TEST_F(TextTest, PreferredWidthGrowsWithCharactersAndWithSize) {
+  Text* t = Label("LEVEL", 60);
+  const float five = t->preferredWidth();
+  EXPECT_GT(five, 0.0f);
+  t->SetText("LEVEL 12");
+  const float eight = t->preferredWidth();
+  EXPECT_GT(eight, five);
+  t->SetFontSize(120);
+  EXPECT_NEAR(t->preferredWidth(), 2.0f * eight, 1e-3f) << "width scales with the size";
+  t->SetText("");
+  EXPECT_EQ(t->preferredWidth(), 0.0f);
+}
+
+TEST_F(TextTest, PreferredWidthIsTheWidestLine) {
+  Text* t = Label("SELECT", 40);
+  const float one = t->preferredWidth();
+  const float oneHeight = t->preferredHeight();
+  t->SetText("SELECT\nOK");
+  EXPECT_FLOAT_EQ(t->preferredWidth(), one);
+  EXPECT_GT(t->preferredHeight(), 1.5f * oneHeight);
+}
+
+TEST_F(TextTest, EachVisibleGlyphIsOneQuadFromTheAtlas) {
+  Text* t = Label("A B", 60);
+  EXPECT_EQ(Quads(), 2u) << "the space draws nothing";
+  EXPECT_EQ(Draw().commands()[0].texture, t->font()->texture().get());
+}
+
+TEST_F(TextTest, OutlineDrawsEightCopiesBehindTheText) {
+  Text* t = Label("A", 60);
+  t->SetColor({1, 1, 1, 1});
+  auto* o = t->node()->AddComponent<engine::Outline>();
+  o->SetEffectColor({0, 0, 0, 1});
+  const engine::UiDrawList& list = Draw();
+  ASSERT_EQ(list.vertices().size(), 9u * 4u);
+  EXPECT_EQ(list.vertices()[0].color, glm::vec4(0, 0, 0, 1)) << "outline first, underneath";
+  EXPECT_EQ(list.vertices()[32].color, glm::vec4(1, 1, 1, 1)) << "text last, on top";
+  o->SetEightDirections(false);
+  EXPECT_EQ(Quads(), 5u);
+}
+
+TEST_F(TextTest, AlignmentPlacesTheLineInsideTheRectangle) {
+  Text* t = Label("HOME", 60);  // rect x 70..470 px at scale 0.5
+  const auto span = [this] {
+    float lo = 1e9f, hi = -1e9f;
+    for (const auto& v : Draw().vertices()) {
+      lo = std::min(lo, v.position.x);
+      hi = std::max(hi, v.position.x);
+    }
+    return std::pair{lo, hi};
+  };
+  t->SetAlignment(TextAnchor::MiddleLeft);
+  EXPECT_NEAR(span().first, 70.0f, 6.0f);
+  t->SetAlignment(TextAnchor::MiddleRight);
+  EXPECT_NEAR(span().second, 470.0f, 6.0f);
+  t->SetAlignment(TextAnchor::MiddleCenter);
+  const auto [lo, hi] = span();
+  EXPECT_NEAR((lo + hi) * 0.5f, 270.0f, 3.0f);
+}
+
+TEST_F(TextTest, WrappingBreaksLongTextIntoLinesWithinTheWidth) {
+  Text* t = Label("NOT ENOUGH COINS TO BUY THIS BALL", 60, {400, 800});
+  t->SetWrap(true);
+  float lo = 1e9f, hi = -1e9f, top = 1e9f, bottom = -1e9f;
+  for (const auto& v : Draw().vertices()) {
+    lo = std::min(lo, v.position.x);
+    hi = std::max(hi, v.position.x);
+    top = std::min(top, v.position.y);
+    bottom = std::max(bottom, v.position.y);
+  }
+  EXPECT_GE(lo, 170.0f - 1.0f);
+  EXPECT_LE(hi, 370.0f + 1.0f);
+  EXPECT_GT(bottom - top, 3.0f * 30.0f) << "several lines of a 30 px font";
+  EXPECT_GT(t->preferredWidth(), 400.0f) << "the preferred width ignores wrapping";
+}
+
+TEST_F(TextTest, IconFontDrawsPrivateUseCodepoints) {
+  const auto icons = IconFont();
+  ASSERT_TRUE(icons->valid());
+  EXPECT_EQ(icons->glyphCount(), 4u);
+  engine::RectTransform* rt = Box(root, "PlayIcon", {0, 0}, {200, 200});
+  Text* t = rt->node()->AddComponent<Text>(icons, engine::EncodeUtf8(kIconPlay) + engine::EncodeUtf8(kIconGear), 100);
+  EXPECT_EQ(Quads(), 2u);
+  EXPECT_GT(t->preferredWidth(), 0.0f);
+}
+
+TEST_F(TextTest, MissingFontIsOneLoggedErrorNamingThePathAndDrawsNothing) {
+  LogCapture capture;
+  const std::string path = "/nonexistent/fonts/Nope.ttf";
+  auto font = Font::Load(path);
+  EXPECT_FALSE(font->valid());
+  ASSERT_EQ(capture.lines.size(), 1u);
+  EXPECT_NE(capture.lines[0].find(path), std::string::npos) << capture.lines[0];
+  engine::RectTransform* rt = Box(root, "Label", {0, 0}, {400, 100});
+  Text* t = rt->node()->AddComponent<Text>(font, "HELLO", 40);
+  Text* again = Box(root, "Other", {0, 0}, {400, 100})->node()->AddComponent<Text>(Font::Load(path), "X", 40);
+  Step(2);
+  EXPECT_TRUE(canvas->drawList().vertices().empty());
+  EXPECT_EQ(t->preferredWidth(), 0.0f);
+  EXPECT_EQ(again->font(), font);
+  EXPECT_EQ(capture.lines.size(), 1u) << "the shared failed font does not log again";
+}
+
+TEST_F(TextTest, UnknownGlyphIsSkippedWithOneWarning) {
+  LogCapture capture;
+  Text* t = Label(engine::EncodeUtf8(0x4E2D) + "A" + engine::EncodeUtf8(0x4E2D), 60);
+  EXPECT_EQ(Quads(), 1u);
+  EXPECT_GT(t->preferredWidth(), 0.0f);
+  EXPECT_EQ(capture.lines.size(), 1u);
+}
+
+struct Utf8Case {
+  const char* name;
+  std::string bytes;
+  std::vector<uint32_t> codepoints;
+};
+
+class Utf8Test : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(Utf8Test, DecodesToCodepoints) {
+  std::vector<uint32_t> out;
+  engine::DecodeUtf8(GetParam().bytes, out);
+  EXPECT_EQ(out, GetParam().codepoints);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, Utf8Test,
+    ::testing::Values(Utf8Case{"Ascii", "Hi!", {'H', 'i', '!'}},
+                      Utf8Case{"TwoBytes", "caf\xC3\xA9", {'c', 'a', 'f', 0xE9}},
+                      Utf8Case{"PrivateUseIcon", "\xEF\x81\x8B", {0xF04B}},
+                      Utf8Case{"FourBytes", "\xF0\x9F\x8E\xAE", {0x1F3AE}},
+                      Utf8Case{"LoneContinuation", "a\x80z", {'a', 0xFFFD, 'z'}},
+                      Utf8Case{"Truncated", "a\xE2\x82", {'a', 0xFFFD, 0xFFFD}},
+                      Utf8Case{"Overlong", "\xC0\xAF", {0xFFFD, 0xFFFD}},
+                      Utf8Case{"Surrogate", "\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(Utf8RoundTrip, EncodeThenDecodeGivesTheCodepointBack) {
+  for (uint32_t cp : {0x41u, 0xE9u, 0x20ACu, 0xF013u, 0x1F3AEu}) {
+    std::vector<uint32_t> out;
+    engine::DecodeUtf8(engine::EncodeUtf8(cp), out);
+    EXPECT_EQ(out, std::vector<uint32_t>{cp}) << cp;
+  }
+}
+
+}  // namespace
