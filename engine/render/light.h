@@ -16,7 +16,7 @@ class Light : public Behaviour<Light> {
   ~Light() override;
 
   glm::vec3 color{1.0f, 0.96f, 0.9f};
-  float intensity = 1.0f;
+  float intensity = 0.85f;
 
   // The way the light travels (unit length), in world space.
   glm::vec3 direction() const;

@@ -32,8 +32,8 @@ class Renderer : public Subsystem {
  public:
   struct Settings {
     // Hemisphere ambient: surfaces facing up get sky, facing down get ground (linear colour).
-    glm::vec3 skyAmbient{0.42f, 0.44f, 0.50f};
-    glm::vec3 groundAmbient{0.22f, 0.21f, 0.20f};
+    glm::vec3 skyAmbient{0.36f, 0.37f, 0.42f};
+    glm::vec3 groundAmbient{0.20f, 0.19f, 0.18f};
     bool frustumCulling = true;
   };
 

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include <SDL.h>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -19,6 +21,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/window.h"
+#include "support/recorder.h"
 
 namespace {
 
@@ -162,6 +165,117 @@ TEST_F(GuiRenderTest, UiQuadsBlendOverTheSceneInsideTheirClip) {
   EXPECT_GT(veiled.b, (under.b + 255) / 2 - 20);
   EXPECT_LT(veiled.b, 255);
   renderer->SetUiDrawList(nullptr);
+}
+
+class WindowEventsTest : public GuiRenderTest {
+ protected:
+  static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  static SDL_Event Mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    return e;
+  }
+  static SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+  }
+  // Outlives the world, whose teardown still reports to the recorder.
+  std::vector<std::string> log;
+  // What the window queued, as the world's next frame would see it.
+  bool Pump() {
+    const bool quit = window->PumpEvents();
+    engine::Input::BeginFrame();
+    return quit;
+  }
+};
+
+TEST_F(WindowEventsTest, MouseIsTheFirstTouchAndMovesOnlyWhileHeld) {
+  Pump();
+  Push(Mouse(SDL_MOUSEMOTION, 5, 5));  // hover: no touch
+  Push(Mouse(SDL_MOUSEBUTTONDOWN, 40, 60));
+  EXPECT_FALSE(Pump());
+  EXPECT_TRUE(engine::Input::PointerDown());
+  EXPECT_EQ(engine::Input::PointerPosition(), glm::vec2(40, 60));
+  Push(Mouse(SDL_MOUSEMOTION, 50, 70));
+  Pump();
+  EXPECT_TRUE(engine::Input::PointerHeld());
+  EXPECT_EQ(engine::Input::PointerPosition(), glm::vec2(50, 70));
+  Push(Mouse(SDL_MOUSEBUTTONUP, 50, 70));
+  Pump();
+  EXPECT_TRUE(engine::Input::PointerUp());
+}
+
+TEST_F(WindowEventsTest, FingersBecomeSmallIdsInWindowPixels) {
+  Pump();
+  Push(Finger(SDL_FINGERDOWN, 123456789, 0.5f, 0.25f));
+  Push(Finger(SDL_FINGERDOWN, 987654321, 0.1f, 0.9f));
+  Pump();
+  ASSERT_EQ(engine::Input::touchCount(), 2);
+  const glm::vec2 size{window->size()};
+  EXPECT_EQ(engine::Input::GetTouch(0).fingerId, 0);
+  EXPECT_EQ(engine::Input::GetTouch(0).position, glm::vec2(0.5f, 0.25f) * size);
+  EXPECT_EQ(engine::Input::GetTouch(1).fingerId, 1);
+  Push(Finger(SDL_FINGERUP, 123456789, 0.5f, 0.25f));
+  Pump();
+  Pump();
+  ASSERT_EQ(engine::Input::touchCount(), 1);
+  EXPECT_EQ(engine::Input::GetTouch(0).fingerId, 1);
+  // The freed id is handed to the next finger down.
+  Push(Finger(SDL_FINGERDOWN, 555, 0.3f, 0.3f));
+  Pump();
+  ASSERT_EQ(engine::Input::touchCount(), 2);
+  EXPECT_EQ(engine::Input::GetTouch(1).fingerId, 0);
+}
+
+TEST_F(WindowEventsTest, EscapeAndAndroidBackAreBackAndQuitIsReported) {
+  Pump();
+  for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_AC_BACK}) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    Push(e);
+    Pump();
+    EXPECT_TRUE(engine::Input::BackPressed()) << key;
+    Pump();
+    EXPECT_FALSE(engine::Input::BackPressed());
+  }
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);
+  EXPECT_TRUE(Pump());
+}
+
+TEST_F(WindowEventsTest, BackgroundAndForegroundReachBehavioursOnceEach) {
+  world->CreateNode("listener")->AddComponent<testing_support::Recorder>(&log, "r");
+  Pump();  // the window's own start-up events (focus) are not part of this test
+  window->SetLifecycleTarget(world.get());
+  log.clear();
+  SDL_Event e{};
+  e.type = SDL_APP_WILLENTERBACKGROUND;
+  Push(e);
+  // Pushed on the main thread, the watch has delivered it already, before any pump.
+  EXPECT_EQ(log, std::vector<std::string>{"r.Pause(true)"});
+  EXPECT_TRUE(window->paused());
+  Pump();
+  EXPECT_EQ(log.size(), 1u);
+  e.type = SDL_APP_DIDENTERFOREGROUND;
+  Push(e);
+  Pump();
+  EXPECT_EQ(log, (std::vector<std::string>{"r.Pause(true)", "r.Pause(false)"}));
+  window->SetLifecycleTarget(nullptr);
 }
 
 // Hides the display variables for one test and puts them back afterwards.
