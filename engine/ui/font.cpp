@@ -14,6 +14,7 @@ namespace {
 constexpr int kFirstAtlasSide = 512;
 constexpr int kMaxAtlasSide = 4096;
 constexpr int kGlyphPadding = 1;
+constexpr float kSyntheticSpaceEm = 0.25f;
 
 std::vector<uint32_t> DefaultCodepoints() {
   std::vector<uint32_t> cps;
@@ -101,6 +102,7 @@ bool Font::Bake(const FontOptions& options) {
 
   // Only glyphs the font has: stb would otherwise report the whole pack as failed.
   std::vector<uint32_t> wanted = options.codepoints.empty() ? DefaultCodepoints() : options.codepoints;
+  wanted.push_back(' ');  // every font needs to separate words, icon rows included
   std::sort(wanted.begin(), wanted.end());
   wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
   std::vector<int> present;
@@ -158,6 +160,16 @@ bool Font::Bake(const FontOptions& options) {
     g.uvMax = {q.s1, q.t1};
     g.advance = x;
     glyphs_.push_back(g);
+  }
+
+  if (!Find(' ')) {
+    // A font without a space (icon fonts) still gets one, a quarter of an em wide.
+    Glyph space;
+    space.codepoint = ' ';
+    space.advance = bakeSize_ * kSyntheticSpaceEm;
+    glyphs_.insert(std::lower_bound(glyphs_.begin(), glyphs_.end(), space.codepoint,
+                                    [](const Glyph& g, uint32_t c) { return g.codepoint < c; }),
+                   space);
   }
 
   std::vector<uint8_t> rgba(coverage.size() * 4u, 255);

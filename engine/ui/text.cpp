@@ -76,8 +76,10 @@ void Text::Layout(float maxWidth, std::vector<Placed>& glyphs, std::vector<Line>
       continue;
     }
     if (cp == '\r') continue;
-    const uint32_t shown = cp == '\t' ? ' ' : cp;
+    // Tabs and no-break spaces fall back to the plain space the font always has.
+    uint32_t shown = cp == '\t' ? ' ' : cp;
     const Font::Glyph* g = font_->Find(shown);
+    if (!g && IsBlank(cp)) g = font_->Find(shown = ' ');
     if (!g) {
       font_->ReportMissing(cp);
       continue;

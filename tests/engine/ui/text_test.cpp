@@ -143,11 +143,14 @@ TEST_F(TextTest, WrappingBreaksLongTextIntoLinesWithinTheWidth) {
 TEST_F(TextTest, IconFontDrawsPrivateUseCodepoints) {
   const auto icons = IconFont();
   ASSERT_TRUE(icons->valid());
-  EXPECT_EQ(icons->glyphCount(), 4u);
+  EXPECT_EQ(icons->glyphCount(), 5u) << "the four icons and a space";
   engine::RectTransform* rt = Box(root, "PlayIcon", {0, 0}, {200, 200});
   Text* t = rt->node()->AddComponent<Text>(icons, engine::EncodeUtf8(kIconPlay) + engine::EncodeUtf8(kIconGear), 100);
   EXPECT_EQ(Quads(), 2u);
-  EXPECT_GT(t->preferredWidth(), 0.0f);
+  const float together = t->preferredWidth();
+  EXPECT_GT(together, 0.0f);
+  t->SetText(engine::EncodeUtf8(kIconPlay) + " " + engine::EncodeUtf8(kIconGear));
+  EXPECT_GT(t->preferredWidth(), together) << "a space separates icons";
 }
 
 TEST_F(TextTest, MissingFontIsOneLoggedErrorNamingThePathAndDrawsNothing) {
