@@ -16,7 +16,10 @@ bool IsBlank(uint32_t cp) { return cp == ' ' || cp == '\t' || cp == 0xA0; }
 
 }  // namespace
 
+Text::Text() { SetRaycastTarget(false); }
+
 Text::Text(std::shared_ptr<Font> font, std::string text, float fontSize) : font_(std::move(font)) {
+  SetRaycastTarget(false);
   SetText(text);
   SetFontSize(fontSize);
 }

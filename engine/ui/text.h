@@ -2,7 +2,9 @@
 // Text: a UTF-8 string drawn with a baked Font at a size in canvas units, aligned inside the
 // node's rectangle and optionally wrapped to its width; icon fonts work the same way with
 // private-use codepoints. Layout is redone only when the text, font, size or wrap width
-// changes; drawing a laid-out text allocates nothing.
+// changes; drawing a laid-out text allocates nothing. Texts take no pointer hits unless told
+// to (SetRaycastTarget): a label over the playfield must not swallow the player's taps, and a
+// label on a button lies inside the button's own image anyway.
 #include <glm/glm.hpp>
 
 #include <memory>
@@ -23,7 +25,7 @@ enum class TextAnchor {
 
 class Text : public Behaviour<Text, Graphic> {
  public:
-  Text() = default;
+  Text();
   Text(std::shared_ptr<Font> font, std::string text, float fontSize);
 
   const std::string& text() const { return text_; }

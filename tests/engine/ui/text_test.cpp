@@ -86,6 +86,13 @@ TEST_F(TextTest, PreferredWidthIsTheWidestLine) {
   EXPECT_GT(t->preferredHeight(), 1.5f * oneHeight);
 }
 
+TEST_F(TextTest, LabelsLetTouchesThroughUnlessAskedToTakeThem) {
+  Text* t = Label("SCORE", 60);
+  EXPECT_EQ(engine::EventSystem::Raycast({270, 480}), nullptr);
+  t->SetRaycastTarget(true);
+  EXPECT_EQ(engine::EventSystem::Raycast({270, 480}), t);
+}
+
 TEST_F(TextTest, EachVisibleGlyphIsOneQuadFromTheAtlas) {
   Text* t = Label("A B", 60);
   EXPECT_EQ(Quads(), 2u) << "the space draws nothing";
