@@ -104,7 +104,8 @@ void Animator::Update() {
     if (t.progress == target && t.applied) continue;
     if (dt <= 0.0f && t.applied) continue;
     const float step = t.clip.seconds > 0.0f ? dt / t.clip.seconds : 1.0f;
-    t.progress = target > t.progress ? std::min(target, t.progress + step) : std::max(target, t.progress - step);
+    t.progress =
+        target > t.progress ? std::min(target, t.progress + step) : std::max(target, t.progress - step);
     Apply(t);
   }
 }

@@ -4,11 +4,11 @@
 // its duration with an easing curve, reversing smoothly when the parameter flips midway. A
 // clip can also switch the group's input off while it hides. By default it runs on unscaled
 // time, so panels still animate while the game is paused (time scale 0).
-#include <glm/glm.hpp>
-
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/component.h"
 #include "engine/ui/ease.h"

@@ -1,9 +1,9 @@
 #include "engine/ui/asset_path.h"
 
-#include <SDL.h>
-
 #include <filesystem>
 #include <system_error>
+
+#include <SDL.h>
 
 #include "engine/core/log.h"
 

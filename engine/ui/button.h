@@ -3,10 +3,10 @@
 // pressed it tints its target graphic and shrinks its subtree slightly; when not interactable
 // (its own flag or an enclosing CanvasGroup) it ignores the pointer and shows its disabled
 // tint. Lives on a UI node, usually beside the Image that is its target graphic.
-#include <glm/glm.hpp>
-
 #include <functional>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/component.h"
 #include "engine/ui/pointer_handler.h"

@@ -72,12 +72,14 @@ const std::vector<Canvas*>& Canvas::live() {
   // Insertion sort: the list is tiny, stays sorted between calls, and must not allocate.
   auto& r = Registry();
   for (std::size_t i = 1; i < r.size(); ++i)
-    for (std::size_t j = i; j > 0 && r[j - 1]->sortOrder() > r[j]->sortOrder(); --j) std::swap(r[j - 1], r[j]);
+    for (std::size_t j = i; j > 0 && r[j - 1]->sortOrder() > r[j]->sortOrder(); --j)
+      std::swap(r[j - 1], r[j]);
   return r;
 }
 
 glm::vec2 Canvas::screenSize() const {
-  const glm::ivec2 s = (screenOverride_.x > 0 && screenOverride_.y > 0) ? screenOverride_ : Input::screenSize();
+  const glm::ivec2 s =
+      (screenOverride_.x > 0 && screenOverride_.y > 0) ? screenOverride_ : Input::screenSize();
   return glm::vec2(std::max(s.x, 1), std::max(s.y, 1));
 }
 

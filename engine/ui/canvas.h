@@ -11,9 +11,9 @@
 //
 // The renderer draws one UI list: the canvas hands it its own every frame (the game has one
 // canvas; with several, the last to run its LateUpdate is the one shown).
-#include <glm/glm.hpp>
-
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/component.h"
 #include "engine/render/ui_draw_list.h"

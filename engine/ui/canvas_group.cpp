@@ -7,9 +7,7 @@
 
 namespace engine {
 
-void CanvasGroup::SetAlpha(float alpha) {
-  alpha_ = std::isnan(alpha) ? 0.0f : std::clamp(alpha, 0.0f, 1.0f);
-}
+void CanvasGroup::SetAlpha(float alpha) { alpha_ = std::isnan(alpha) ? 0.0f : std::clamp(alpha, 0.0f, 1.0f); }
 
 float CanvasGroup::AlphaAbove(const Node* node) {
   float a = 1.0f;

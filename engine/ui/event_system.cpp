@@ -12,7 +12,8 @@ namespace engine {
 namespace {
 
 Graphic* RaycastNode(const Node& n, const UiFrame& f, glm::vec2 p) {
-  if (const CanvasGroup* g = n.GetComponent<CanvasGroup>(); g && g->enabled() && !g->blocksRaycasts()) return nullptr;
+  if (const CanvasGroup* g = n.GetComponent<CanvasGroup>(); g && g->enabled() && !g->blocksRaycasts())
+    return nullptr;
   bool childrenReachable = true;
   if (const RectMask* m = n.GetComponent<RectMask>(); m && m->enabled())
     childrenReachable = f.rect.Contains(glm::vec2(glm::inverse(f.toWindow) * glm::vec3(p, 1.0f)));

@@ -1,10 +1,10 @@
 #include "engine/ui/font.h"
 
-#include <SDL.h>
-#include <stb_truetype.h>
-
 #include <algorithm>
 #include <map>
+
+#include <SDL.h>
+#include <stb_truetype.h>
 
 #include "engine/core/log.h"
 
@@ -36,7 +36,8 @@ std::string CacheKey(const std::string& path, const FontOptions& o) {
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& out) {
   SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
   if (!rw) {
-    log::Error("Font: cannot open '{}' (SDL_RWFromFile: {}); texts using it draw nothing", path, SDL_GetError());
+    log::Error("Font: cannot open '{}' (SDL_RWFromFile: {}); texts using it draw nothing", path,
+               SDL_GetError());
     return false;
   }
   const Sint64 size = SDL_RWsize(rw);
@@ -136,8 +137,8 @@ bool Font::Bake(const FontOptions& options) {
     stbtt_PackEnd(&ctx);
     if (done) break;
     if (w >= kMaxAtlasSide && h >= kMaxAtlasSide) {
-      log::Error("Font: {} glyphs of '{}' at {} px do not fit a {}x{} atlas (stbtt_PackFontRanges)", present.size(),
-                 path_, bakeSize_, w, h);
+      log::Error("Font: {} glyphs of '{}' at {} px do not fit a {}x{} atlas (stbtt_PackFontRanges)",
+                 present.size(), path_, bakeSize_, w, h);
       return false;
     }
     if (w <= h)
@@ -192,9 +193,11 @@ float Font::Kerning(uint32_t left, uint32_t right) const {
 }
 
 void Font::ReportMissing(uint32_t codepoint) const {
-  if (std::find(reportedMissing_.begin(), reportedMissing_.end(), codepoint) != reportedMissing_.end()) return;
+  if (std::find(reportedMissing_.begin(), reportedMissing_.end(), codepoint) != reportedMissing_.end())
+    return;
   reportedMissing_.push_back(codepoint);
-  log::Warn("Font '{}': no glyph for U+{:04X}; add it to the font's codepoints (it is skipped)", path_, codepoint);
+  log::Warn("Font '{}': no glyph for U+{:04X}; add it to the font's codepoints (it is skipped)", path_,
+            codepoint);
 }
 
 }  // namespace engine

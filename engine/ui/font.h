@@ -3,13 +3,13 @@
 // draw from. Fonts are shared: Load returns the same instance for the same file and options
 // while anyone holds it. A file that cannot be read gives an invalid font (one logged error
 // naming the path) whose texts draw nothing.
-#include <glm/glm.hpp>
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/render/texture.h"
 

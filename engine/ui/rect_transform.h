@@ -5,9 +5,9 @@
 // node under a Canvas; a node without one simply takes its parent's rectangle.
 //
 // The node's local position is not used for UI: the rect transform alone places the node.
-#include <glm/glm.hpp>
-
 #include <string>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/component.h"
 #include "engine/ui/ui_rect.h"

@@ -51,7 +51,9 @@ class ScrollRect : public Behaviour<ScrollRect>, public PointerHandler {
 
   // 0 shows the content's left (bottom) end, 1 its right (top) end. Setting a position
   // stops the motion along that axis.
-  glm::vec2 normalizedPosition() const { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
+  glm::vec2 normalizedPosition() const {
+    return {horizontalNormalizedPosition(), verticalNormalizedPosition()};
+  }
   void SetNormalizedPosition(const glm::vec2& p);
   float horizontalNormalizedPosition() const { return NormalizedPosition(0); }
   void SetHorizontalNormalizedPosition(float v) { SetNormalizedPosition(v, 0); }

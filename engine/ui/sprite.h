@@ -9,7 +9,7 @@
 namespace engine {
 
 struct Sprite {
-  TexturePtr texture;            // null: the image is a solid colour
+  TexturePtr texture;  // null: the image is a solid colour
   // u0, v0, u1, v1; (u0, v0) is the top-left of the region, v grows downwards through the
   // texture's rows (row 0 of Texture::pixels() is v = 0).
   glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};
@@ -19,7 +19,8 @@ struct Sprite {
   // Size of the region in texture pixels; zero without a texture.
   glm::vec2 pixelSize() const {
     if (!texture) return glm::vec2(0.0f);
-    return {(uv.z - uv.x) * static_cast<float>(texture->width()), (uv.w - uv.y) * static_cast<float>(texture->height())};
+    return {(uv.z - uv.x) * static_cast<float>(texture->width()),
+            (uv.w - uv.y) * static_cast<float>(texture->height())};
   }
 };
 

@@ -129,8 +129,8 @@ void Text::EnsurePreferred() const {
   for (const Line& l : scratchLines_) widest = std::max(widest, l.width);
   preferredWidth_ = widest * k;
   const float lineHeight = (font_->ascent() - font_->descent() + font_->lineGap()) * k * lineSpacing_;
-  preferredHeight_ = (font_->ascent() - font_->descent()) * k +
-                     static_cast<float>(scratchLines_.size() - 1) * lineHeight;
+  preferredHeight_ =
+      (font_->ascent() - font_->descent()) * k + static_cast<float>(scratchLines_.size() - 1) * lineHeight;
 }
 
 float Text::preferredWidth() const {
@@ -173,7 +173,8 @@ void Text::Emit(UiDrawList& out, const UiFrame& frame, glm::vec2 offset, const g
   const float k = fontSize_ / font_->bakeSize();
   const float ascent = font_->ascent() * k;
   const float lineHeight = (font_->ascent() - font_->descent() + font_->lineGap()) * k * lineSpacing_;
-  const float blockHeight = (font_->ascent() - font_->descent()) * k + static_cast<float>(lines_.size() - 1) * lineHeight;
+  const float blockHeight =
+      (font_->ascent() - font_->descent()) * k + static_cast<float>(lines_.size() - 1) * lineHeight;
   const UiRect& r = frame.rect;
   const int column = static_cast<int>(alignment_) % 3;
   const int row = static_cast<int>(alignment_) / 3;

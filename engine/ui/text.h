@@ -5,12 +5,12 @@
 // changes; drawing a laid-out text allocates nothing. Texts take no pointer hits unless told
 // to (SetRaycastTarget): a label over the playfield must not swallow the player's taps, and a
 // label on a button lies inside the button's own image anyway.
-#include <glm/glm.hpp>
-
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
@@ -18,9 +18,15 @@
 namespace engine {
 
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 class Text : public Behaviour<Text, Graphic> {

@@ -14,8 +14,8 @@ TweenId NextId() {
 }
 }  // namespace
 
-TweenId TweenRunner::Add(Property property, const glm::vec3& target, float seconds, std::function<void()> onComplete,
-                         Ease ease) {
+TweenId TweenRunner::Add(Property property, const glm::vec3& target, float seconds,
+                         std::function<void()> onComplete, Ease ease) {
   std::erase_if(tweens_, [property](const Record& r) { return r.property == property; });
   Record r;
   r.id = NextId();
@@ -40,9 +40,7 @@ void TweenRunner::Cancel(TweenId id) {
 
 void TweenRunner::Write(const Record& r, float f) {
   switch (r.property) {
-    case Property::Scale:
-      node()->SetLocalScale(glm::mix(r.from, r.to, f));
-      break;
+    case Property::Scale: node()->SetLocalScale(glm::mix(r.from, r.to, f)); break;
   }
 }
 

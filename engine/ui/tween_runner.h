@@ -1,10 +1,10 @@
 #pragma once
 // TweenRunner: the per-node keeper of Tween records, added by Tween on first use and ticking
 // only while it has tweens. Copies start empty: a running tween belongs to one node.
-#include <glm/glm.hpp>
-
 #include <functional>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/component.h"
 #include "engine/ui/ease.h"
@@ -19,7 +19,8 @@ class TweenRunner : public Behaviour<TweenRunner> {
   TweenRunner() = default;
   TweenRunner(const TweenRunner& other) : Behaviour(other) {}
 
-  TweenId Add(Property property, const glm::vec3& target, float seconds, std::function<void()> onComplete, Ease ease);
+  TweenId Add(Property property, const glm::vec3& target, float seconds, std::function<void()> onComplete,
+              Ease ease);
   void Cancel(TweenId id);
   void CancelAll() { tweens_.clear(); }
   bool empty() const { return tweens_.empty(); }

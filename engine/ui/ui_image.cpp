@@ -14,7 +14,8 @@ glm::vec2 RegionUv(const glm::vec4& uv, float fx, float fy) {
 }
 
 glm::vec2 Fraction(const UiRect& r, glm::vec2 p) {
-  return {r.size.x > 0.0f ? (p.x - r.min.x) / r.size.x : 0.0f, r.size.y > 0.0f ? (p.y - r.min.y) / r.size.y : 0.0f};
+  return {r.size.x > 0.0f ? (p.x - r.min.x) / r.size.x : 0.0f,
+          r.size.y > 0.0f ? (p.y - r.min.y) / r.size.y : 0.0f};
 }
 
 }  // namespace
@@ -41,12 +42,8 @@ void UiImage::Populate(UiDrawList& out, const UiFrame& frame, float alpha) {
   const glm::vec4 c = FinalColor(color(), alpha);
   if (c.a <= 0.0f || frame.rect.size.x <= 0.0f || frame.rect.size.y <= 0.0f) return;
   switch (type_) {
-    case Type::Simple:
-      PopulateSimple(out, frame.toWindow, DrawRect(frame.rect), c);
-      return;
-    case Type::Sliced:
-      PopulateSliced(out, frame.toWindow, frame.rect, c);
-      return;
+    case Type::Simple: PopulateSimple(out, frame.toWindow, DrawRect(frame.rect), c); return;
+    case Type::Sliced: PopulateSliced(out, frame.toWindow, frame.rect, c); return;
     case Type::Filled:
       if (fillAmount_ <= 0.0f) return;
       if (fillMethod_ == FillMethod::Radial360)
@@ -93,12 +90,14 @@ void UiImage::PopulateSliced(UiDrawList& out, const glm::mat3& m, const UiRect& 
     for (std::size_t i = 0; i < 3; ++i) {
       if (i == 1 && j == 1 && !fillCenter_) continue;
       if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
-      EmitQuad(out, tex, m, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j + 1]}, {us[i + 1], vs[j]}, c);
+      EmitQuad(out, tex, m, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j + 1]}, {us[i + 1], vs[j]},
+               c);
     }
   }
 }
 
-void UiImage::PopulateLinearFill(UiDrawList& out, const glm::mat3& m, const UiRect& r, const glm::vec4& c) const {
+void UiImage::PopulateLinearFill(UiDrawList& out, const glm::mat3& m, const UiRect& r,
+                                 const glm::vec4& c) const {
   const glm::vec4& uv = sprite_.uv;
   const float f = fillAmount_;
   glm::vec2 lo = r.min;
@@ -122,10 +121,12 @@ void UiImage::PopulateLinearFill(UiDrawList& out, const glm::mat3& m, const UiRe
       fracHi.y = f;
     }
   }
-  EmitQuad(out, sprite_.texture.get(), m, lo, hi, RegionUv(uv, fracLo.x, fracHi.y), RegionUv(uv, fracHi.x, fracLo.y), c);
+  EmitQuad(out, sprite_.texture.get(), m, lo, hi, RegionUv(uv, fracLo.x, fracHi.y),
+           RegionUv(uv, fracHi.x, fracLo.y), c);
 }
 
-void UiImage::PopulateRadialFill(UiDrawList& out, const glm::mat3& m, const UiRect& r, const glm::vec4& c) const {
+void UiImage::PopulateRadialFill(UiDrawList& out, const glm::mat3& m, const UiRect& r,
+                                 const glm::vec4& c) const {
   constexpr float kPi = std::numbers::pi_v<float>;
   constexpr float kQuarter = kPi * 0.5f;
   // Work in the unit square [-1, 1]² around the centre: the sweep starts at the middle of the

@@ -22,11 +22,13 @@ uint8_t ToByte(float coverage) {
 }
 
 // A white image whose alpha is coverage(x, y) sampled at pixel centres.
-TexturePtr WhiteWithAlpha(const std::string& name, int w, int h, const std::function<float(float, float)>& coverage) {
+TexturePtr WhiteWithAlpha(const std::string& name, int w, int h,
+                          const std::function<float(float, float)>& coverage) {
   std::vector<uint8_t> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u, 255);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4u;
+      const std::size_t i =
+          (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4u;
       rgba[i + 3] = ToByte(coverage(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
     }
   return std::make_shared<Texture>(name, w, h, std::move(rgba), true);

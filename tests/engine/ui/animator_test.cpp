@@ -1,6 +1,7 @@
+#include "engine/ui/animator.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/ui/animator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "ui_fixture.h"

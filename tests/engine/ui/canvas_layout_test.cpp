@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -96,8 +96,10 @@ TEST_P(CanvasLayoutTest, CentredButtonStaysCentredWithItsAspectAndAReadableSize)
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneAndTabletShapes, CanvasLayoutTest,
-                         ::testing::Values(Screen{"Phone9x16", {540, 960}}, Screen{"Phone9x19_5", {540, 1170}},
-                                           Screen{"Phone9x20", {540, 1200}}, Screen{"Tablet3x4", {768, 1024}}),
+                         ::testing::Values(Screen{"Phone9x16", {540, 960}},
+                                           Screen{"Phone9x19_5", {540, 1170}},
+                                           Screen{"Phone9x20", {540, 1200}},
+                                           Screen{"Tablet3x4", {768, 1024}}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 class RectTransformTest : public ::testing::Test {

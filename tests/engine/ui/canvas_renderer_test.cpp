@@ -1,7 +1,7 @@
 // Kept apart from the image tests: the renderer's header brings its own engine::Image (pixels).
-#include <gtest/gtest.h>
-
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"

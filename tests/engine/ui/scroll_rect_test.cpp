@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "engine/ui/scroll_rect.h"
 
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/ui/button.h"
 #include "engine/ui/rect_mask.h"
-#include "engine/ui/scroll_rect.h"
 #include "ui_fixture.h"
 
 using engine::Input;
@@ -163,7 +164,8 @@ TEST_F(ScrollRectTest, ViewportClipsDrawingAndHits) {
   EXPECT_TRUE(clipped) << "the pages draw inside the viewport's clip rectangle";
   // Page 1 lies right of the viewport: the point is inside its rectangle but outside the mask.
   const glm::vec2 beyond = centre + glm::vec2(200, 0);
-  EXPECT_TRUE(world.Find("Canvas/Shop/Content/Page1")->GetComponent<RectTransform>()->ContainsScreenPoint(beyond));
+  EXPECT_TRUE(
+      world.Find("Canvas/Shop/Content/Page1")->GetComponent<RectTransform>()->ContainsScreenPoint(beyond));
   EXPECT_EQ(engine::EventSystem::Raycast(beyond), nullptr);
 }
 

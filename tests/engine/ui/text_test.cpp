@@ -1,13 +1,14 @@
-#include <gtest/gtest.h>
+#include "engine/ui/text.h"
 
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/ui/asset_path.h"
 #include "engine/ui/font.h"
 #include "engine/ui/outline.h"
-#include "engine/ui/text.h"
 #include "engine/ui/utf8.h"
 #include "ui_fixture.h"
 
@@ -152,7 +153,8 @@ TEST_F(TextTest, IconFontDrawsPrivateUseCodepoints) {
   ASSERT_TRUE(icons->valid());
   EXPECT_EQ(icons->glyphCount(), 5u) << "the four icons and a space";
   engine::RectTransform* rt = Box(root, "PlayIcon", {0, 0}, {200, 200});
-  Text* t = rt->node()->AddComponent<Text>(icons, engine::EncodeUtf8(kIconPlay) + engine::EncodeUtf8(kIconGear), 100);
+  Text* t = rt->node()->AddComponent<Text>(
+      icons, engine::EncodeUtf8(kIconPlay) + engine::EncodeUtf8(kIconGear), 100);
   EXPECT_EQ(Quads(), 2u);
   const float together = t->preferredWidth();
   EXPECT_GT(together, 0.0f);
@@ -199,17 +201,16 @@ TEST_P(Utf8Test, DecodesToCodepoints) {
   EXPECT_EQ(out, GetParam().codepoints);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sequences, Utf8Test,
-    ::testing::Values(Utf8Case{"Ascii", "Hi!", {'H', 'i', '!'}},
-                      Utf8Case{"TwoBytes", "caf\xC3\xA9", {'c', 'a', 'f', 0xE9}},
-                      Utf8Case{"PrivateUseIcon", "\xEF\x81\x8B", {0xF04B}},
-                      Utf8Case{"FourBytes", "\xF0\x9F\x8E\xAE", {0x1F3AE}},
-                      Utf8Case{"LoneContinuation", "a\x80z", {'a', 0xFFFD, 'z'}},
-                      Utf8Case{"Truncated", "a\xE2\x82", {'a', 0xFFFD, 0xFFFD}},
-                      Utf8Case{"Overlong", "\xC0\xAF", {0xFFFD, 0xFFFD}},
-                      Utf8Case{"Surrogate", "\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sequences, Utf8Test,
+                         ::testing::Values(Utf8Case{"Ascii", "Hi!", {'H', 'i', '!'}},
+                                           Utf8Case{"TwoBytes", "caf\xC3\xA9", {'c', 'a', 'f', 0xE9}},
+                                           Utf8Case{"PrivateUseIcon", "\xEF\x81\x8B", {0xF04B}},
+                                           Utf8Case{"FourBytes", "\xF0\x9F\x8E\xAE", {0x1F3AE}},
+                                           Utf8Case{"LoneContinuation", "a\x80z", {'a', 0xFFFD, 'z'}},
+                                           Utf8Case{"Truncated", "a\xE2\x82", {'a', 0xFFFD, 0xFFFD}},
+                                           Utf8Case{"Overlong", "\xC0\xAF", {0xFFFD, 0xFFFD}},
+                                           Utf8Case{"Surrogate", "\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Utf8RoundTrip, EncodeThenDecodeGivesTheCodepointBack) {
   for (uint32_t cp : {0x41u, 0xE9u, 0x20ACu, 0xF013u, 0x1F3AEu}) {

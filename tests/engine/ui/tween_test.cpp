@@ -1,9 +1,10 @@
+#include "engine/ui/tween.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/node.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
-#include "engine/ui/tween.h"
 
 using engine::Time;
 using engine::Tween;

@@ -1,9 +1,9 @@
 #pragma once
 // A fresh world with a canvas (and its event system) sized like a phone window, plus
 // helpers that build UI nodes and drive the first touch through engine::Input.
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/node.h"
 #include "engine/core/time.h"

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/ui_sprites.h"
@@ -173,7 +173,10 @@ TEST_F(UiImageTest, ChildrenDrawAfterTheirParentAndLaterSiblingsOnTop) {
 TEST_F(UiImageTest, GeneratedSpritesAreWhiteWithAntialiasedEdges) {
   const engine::Texture& t = *engine::UiSprites::Circle().texture;
   const auto alphaAt = [&t](int x, int y) {
-    return t.pixels()[(static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width()) + static_cast<std::size_t>(x)) * 4 + 3];
+    return t.pixels()[(static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width()) +
+                       static_cast<std::size_t>(x)) *
+                          4 +
+                      3];
   };
   EXPECT_EQ(alphaAt(t.width() / 2, t.height() / 2), 255);
   EXPECT_EQ(alphaAt(0, 0), 0);
