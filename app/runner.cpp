@@ -7,6 +7,7 @@
 #include <random>
 #include <thread>
 
+#include "app/engine_demo_scene.h"
 #include "app/run_options.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
@@ -22,6 +23,7 @@
 #include "engine/render/window.h"
 #include "engine/storage/prefs_store.h"
 #include "engine/ui/event_system.h"
+#include "game/scenes/game_data.h"
 #include "game/scenes/game_scenes.h"
 
 namespace app {
@@ -66,6 +68,15 @@ int Run(const RunOptions& o) {
   engine::Time::SetScaleObserver(&TraceTimeScale);
 
   OpenPreferences(o);
+
+  // Bad authored data refuses to start, before any window opens or scene is built.
+  Kelvaro::DataError dataError;
+  const std::filesystem::path dataFolder = o.dataDir.empty() ? game::DefaultDataFolder() : std::filesystem::path(o.dataDir);
+  const std::shared_ptr<const game::GameData> data = game::LoadGameData(dataFolder, dataError);
+  if (!data) {
+    engine::log::Error("{}", dataError.Message());
+    return kExitBadInput;
+  }
 
   std::unique_ptr<engine::Window> window;
   if (!o.headless) {
@@ -128,7 +139,10 @@ int Run(const RunOptions& o) {
     engine::Input::SetFrameSource([&script] { script->Poll(engine::Time::unscaledTime()); });
   }
 
-  game::RegisterGameScenes(world, game::SceneOptions{o.scene});
+  RegisterEngineDemoScene(world);
+  game::SceneOptions sceneOptions;
+  sceneOptions.firstScene = o.scene;
+  game::RegisterGameScenes(world, sceneOptions);
   world.LoadSceneNow(game::kStartScene);
 
   // Headless runs (and window runs given --fixed-dt) step a fixed time per frame, so the
