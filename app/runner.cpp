@@ -71,7 +71,8 @@ int Run(const RunOptions& o) {
 
   // Bad authored data refuses to start, before any window opens or scene is built.
   Kelvaro::DataError dataError;
-  const std::filesystem::path dataFolder = o.dataDir.empty() ? game::DefaultDataFolder() : std::filesystem::path(o.dataDir);
+  const std::filesystem::path dataFolder =
+      o.dataDir.empty() ? game::DefaultDataFolder() : std::filesystem::path(o.dataDir);
   const std::shared_ptr<const game::GameData> data = game::LoadGameData(dataFolder, dataError);
   if (!data) {
     engine::log::Error("{}", dataError.Message());
@@ -142,6 +143,7 @@ int Run(const RunOptions& o) {
   RegisterEngineDemoScene(world);
   game::SceneOptions sceneOptions;
   sceneOptions.firstScene = o.scene;
+  sceneOptions.data = data;
   game::RegisterGameScenes(world, sceneOptions);
   world.LoadSceneNow(game::kStartScene);
 

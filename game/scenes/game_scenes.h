@@ -1,8 +1,11 @@
 #pragma once
 // Registers every scene of the game with the world, by name. The start scene builds what
-// lives for the whole run (the preferences facade now; the persistent interface and the
-// services as they arrive) and then opens the first working scene.
+// lives for the whole run (the preferences facade, the screen director, the services) and then
+// opens the first working scene.
+#include <memory>
 #include <string>
+
+#include "game/scenes/game_data.h"
 
 namespace engine {
 class World;
@@ -15,6 +18,10 @@ inline constexpr const char* kStartScene = "Start";
 struct SceneOptions {
   // The scene the start scene opens; empty: the first working scene of the game.
   std::string firstScene;
+  // The run's authored data, read and checked at start-up. Empty: read from the default data
+  // folder when a scene first needs it (a bad file then logs its message and the scene is
+  // built from the defaults).
+  std::shared_ptr<const GameData> data;
 };
 
 void RegisterGameScenes(engine::World& world, const SceneOptions& options);

@@ -1,0 +1,148 @@
+#pragma once
+// PlayerController: the player's ball in the in-game scene. It moves by its own velocity and
+// gravity (no physics body), squashes and stretches, takes the one-finger input, tests each
+// landing against the ring below and decides what happens there (bounce, smash, death, the
+// end of the tower), runs the immortal (fire) mode with its charge, and puts itself back after
+// a revive. The tower and the level's state live in IngameManager: the ball asks it for the
+// ring below, asks that ring for its segment nearest to the ball, smashes rings and hands
+// deaths and completion over. One per in-game scene (a newer ball replaces the registered one).
+#include <glm/glm.hpp>
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/delegate.h"
+#include "engine/core/routine.h"
+#include "engine/core/singleton.h"
+#include "engine/render/material.h"
+#include "game/level/level_enums.h"
+
+namespace engine {
+class MeshRenderer;
+class Node;
+class ParticleSystem;
+class TrailRenderer;
+}  // namespace engine
+namespace Kelvaro {
+struct SoundClip;
+class SoundManager;
+}  // namespace Kelvaro
+class StackController;
+
+class PlayerController : public engine::Behaviour<PlayerController>, public engine::Singleton<PlayerController> {
+ public:
+  // Vibration lengths in milliseconds.
+  static constexpr int kBreakVibration = 14;
+  static constexpr int kJumpVibration = 18;
+  static constexpr int kDeathVibration = 40;
+  // The cache sentinel: no platform is cached while closestYAxis holds exactly this.
+  static constexpr float kNoPlatform = -1.0f;
+  // The ball has landed once its bottom is this close above the platform's top (or below it).
+  static constexpr float kLandingTolerance = 0.1f;
+  // Splash decals and dust lie this far above the ring's top face.
+  static constexpr float kDecalLift = 0.05f;
+  // Gravity is the terminal speed times this, per second.
+  static constexpr float kGravityFactor = 2.2f;
+  // A press drives the ball down at once at the terminal speed divided by this (about 54 %).
+  static constexpr float kPressSpeedDivisor = 1.85f;
+  // Each held smash adds one frame's time divided by this to the immortal charge...
+  static constexpr float kChargeDivisor = 1.25f;
+  // ...and while nothing is held the charge drains at frame time divided by this.
+  static constexpr float kDrainDivisor = 7.0f;
+  // With this many rings standing or fewer the camera aims above the ring landed on, so the
+  // tower's foot comes into view gently.
+  static constexpr int kFewRingsLeft = 4;
+  static constexpr float kFewRingsCameraLift = 3.0f;
+
+  // Every change of the ball's state, with the new state.
+  static inline engine::Delegate<Kelvaro::PlayerState> PlayerStateChanged;
+
+  // ---- tuning (defaults unless the scene overrides them) ----
+  float jumpUpVelocity = 15.0f;
+  // Negative: the terminal falling speed and the base of gravity.
+  float fallDownVelocity = -25.0f;
+  float minScale = 0.85f;
+  float maxScale = 1.25f;
+  float scalingFactor = 2.0f;
+  float timeCountToEnableImmortalMode = 0.5f;
+  float immortalModeTime = 3.0f;
+  // Testing switch: held landings smash as in immortal mode.
+  bool isTestImmortal = false;
+
+  // ---- authored scene references ----
+  // The visible mesh whose world box gives the ball's height.
+  engine::MeshRenderer* meshRender = nullptr;
+  // The default ball's material; its colour tints the splash decals.
+  engine::MaterialPtr playerMaterial;
+  // The trail's material: its "_EmissionColor" is the trail's colour.
+  engine::MaterialPtr trailMaterial;
+  engine::Node* trailEffect = nullptr;
+  engine::ParticleSystem* explodeEffect = nullptr;
+  engine::ParticleSystem* fireEffect = nullptr;
+  // One model per character; only the selected one is shown.
+  std::vector<engine::Node*> characters;
+  // Colour per character, for SetPlayerColor.
+  std::vector<glm::vec4> playerColors;
+
+  // ---- read by the camera, the HUD and the bot ----
+  Kelvaro::PlayerState PlayerState() const { return playerState_; }
+  float ImmortalModeTime() const { return immortalModeTime; }
+  // The height the camera follows.
+  float cameraTarget() const { return cameraTarget_; }
+  float currentJumpVelocity() const { return currentJumpVelocity_; }
+  float currentTimeCount() const { return currentTimeCount_; }
+  float closestYAxis() const { return closestYAxis_; }
+  StackController* closestStackControl() const { return closestStackControl_; }
+  float lastSavedYPos() const { return lastSavedYPos_; }
+  bool isTouchingScreen() const { return isTouchingScreen_; }
+  bool isImmortal() const { return isImmortal_; }
+  int selected() const { return selected_; }
+  // Half the ball's height, from meshRender's world box.
+  float HalfHeight() const;
+
+  // Recolours the default ball with `color`, or any other character with its own colour.
+  void SetPlayerColor(const glm::vec4& color);
+
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void Update() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void RemapReferences(const engine::Remap& remap) override;
+
+ private:
+  void SetPlayerState(Kelvaro::PlayerState state);
+  void SetCameraTarget(float target);
+  void OnGameStateChanged(Kelvaro::IngameState state);
+  void LivingStep();
+  void CompletionStep();
+  void DeathStep();
+  void Land(float dt);
+  void LandOnBottom();
+  void Bounce();
+  void LeaveSplash();
+  void ForgetPlatform();
+  void StopFire();
+  void ShowTrail(bool on);
+  void ApplyTrailColor();
+  void PlaySound(Kelvaro::SoundClip Kelvaro::SoundManager::*clip) const;
+  void Vibrate(int milliseconds) const;
+  void TraceLanding(const char* kind) const;
+  engine::Routine CRCountingImmortalMode();
+  engine::Routine CRHandleState_Player_Dead();
+
+  Kelvaro::PlayerState playerState_ = Kelvaro::PlayerState::Player_Prepare;
+  float cameraTarget_ = 0.0f;
+  StackController* closestStackControl_ = nullptr;
+  float lastSavedYPos_ = 0.0f;
+  float currentJumpVelocity_ = 0.0f;
+  float closestYAxis_ = kNoPlatform;
+  float currentTimeCount_ = 0.0f;
+  bool isTouchingScreen_ = false;
+  bool isImmortal_ = false;
+  int selected_ = 0;
+  bool isCanTouchUp_ = false;
+  bool isMouseUp_ = false;
+  engine::RoutineHandle immortalRoutine_;
+};

@@ -1,0 +1,80 @@
+#include "game/level/ring_template_library.h"
+
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/level/ingame_manager.h"
+#include "game/level/pool_manager.h"
+#include "game/level/stack_controller.h"
+#include "game/level/stack_part_controller.h"
+
+namespace Kelvaro {
+
+RingShape RingTemplateLibrary::ShapeOf(StackType type) {
+  switch (type) {
+    case StackType::STACK_4_PARTS_CIRCLE: return {4, RingShape::Outline::Circle};
+    case StackType::STACK_4_PARTS_FLOWER: return {4, RingShape::Outline::Flower};
+    case StackType::STACK_4_PARTS_SPIKE: return {4, RingShape::Outline::Spike};
+    case StackType::STACK_4_PARTS:
+    case StackType::STACK_6_PARTS:
+    case StackType::STACK_8_PARTS:
+    case StackType::STACK_10_PARTS:
+    case StackType::STACK_12_PARTS:
+    case StackType::STACK_16_PARTS: break;
+  }
+  return {SegmentCountOf(type), RingShape::Outline::Plain};
+}
+
+std::shared_ptr<const RingTemplateLibrary> RingTemplateLibrary::Shared() {
+  static const std::shared_ptr<const RingTemplateLibrary> library = Build(DefaultRingDimensions());
+  return library;
+}
+
+std::shared_ptr<const RingTemplateLibrary> RingTemplateLibrary::Build(const RingDimensions& dims) {
+  auto library = std::make_shared<RingTemplateLibrary>();
+  // Every segment starts in this neutral material; the builder repaints each one.
+  const engine::MaterialPtr unpainted = engine::Material::Create(IngameManager::kRingShader);
+  for (int t = 0; t < kStackTypeCount; ++t) {
+    const auto type = static_cast<StackType>(t);
+    const std::vector<engine::MeshPtr> meshes = BuildRingSegmentMeshes(ShapeOf(type), dims);
+    if (meshes.empty()) {
+      engine::log::Error("no ring template for shape {}: its segment meshes could not be made",
+                         ToString(type));
+      continue;
+    }
+    std::unique_ptr<engine::Node> root = engine::Node::CreateDetached(std::string(ToString(type)));
+    root->SetActive(false);
+    auto* ring = root->AddComponent<StackController>();
+    ring->stackType = type;
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+      engine::Node* segment = root->AddChild(fmt::format("Part{}", i));
+      auto* renderer = segment->AddComponent<engine::MeshRenderer>(meshes[i], unpainted);
+      auto* part = segment->AddComponent<StackPartController>();
+      part->meshRenderer = renderer;
+      ring->stackPartControls.push_back(part);
+      if (i == 0) ring->stackPartMeshRender = renderer;
+    }
+    library->trees_[static_cast<std::size_t>(t)] = std::move(root);
+  }
+  return library;
+}
+
+StackController* RingTemplateLibrary::Template(StackType type) const {
+  const auto i = static_cast<std::size_t>(type);
+  if (i >= trees_.size() || !trees_[i]) return nullptr;
+  return trees_[i]->GetComponent<StackController>();
+}
+
+void RingTemplateLibrary::InstallInto(PoolManager& pool) const {
+  for (const auto& tree : trees_) {
+    if (!tree) continue;
+    pool.stackTemplates.push_back(tree->GetComponent<StackController>());
+    pool.templateTrees.push_back(tree);
+  }
+}
+
+}  // namespace Kelvaro

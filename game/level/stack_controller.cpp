@@ -1,0 +1,134 @@
+#include "game/level/stack_controller.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/random.h"
+#include "engine/core/trace.h"
+#include "engine/core/world.h"
+#include "game/ball/effect_manager.h"
+#include "game/level/ingame_manager.h"
+#include "game/level/pool_manager.h"
+#include "game/level/stack_part_controller.h"
+
+namespace {
+
+bool Lists(const std::vector<int>* list, int i) {
+  return list && std::find(list->begin(), list->end(), i) != list->end();
+}
+
+}  // namespace
+
+void StackController::Start() {
+  // After the builder has parented the ring to the pillar: this is the scale a smash shrinks.
+  scale_ = node()->localScale();
+}
+
+void StackController::OnDestroy() {
+  // The pool and the tower keep plain lists; a destroyed ring must vanish from both.
+  if (PoolManager* pool = PoolManager::Instance()) pool->Forget(this);
+  if (IngameManager* manager = IngameManager::Instance()) {
+    auto& stacks = manager->stacks;
+    stacks.erase(std::remove(stacks.begin(), stacks.end(), this), stacks.end());
+  }
+}
+
+void StackController::RemapReferences(const engine::Remap& remap) {
+  if (stackPartMeshRender) stackPartMeshRender = remap(stackPartMeshRender);
+  for (StackPartController*& part : stackPartControls) part = remap(part);
+}
+
+void StackController::InitValues(float yAngle, const std::vector<int>* listDeadlyPartIndex,
+                                 const engine::MaterialPtr& normalPart, const engine::MaterialPtr& deadlyPart,
+                                 bool isAlternate) {
+  const int n = static_cast<int>(stackPartControls.size());
+  const IngameManager* manager = IngameManager::Instance();
+  const int level = manager ? manager->CurrentLevel() : 0;
+
+  const auto paint = [&](StackPartController* part, bool deadly) {
+    if (!part) return;
+    part->SetDeadlyPart(deadly);
+    part->SetMaterial(deadly ? deadlyPart : normalPart);
+  };
+
+  if (isAlternate && level >= kScatterDeadlyFromLevel) {
+    // As many deadly segments as the list names below n, at random places on the ring.
+    std::vector<int> candidates(static_cast<std::size_t>(n));
+    std::iota(candidates.begin(), candidates.end(), 0);
+    for (int i = 0; i < n; ++i) {
+      const int k = engine::Random::Range(0, static_cast<int>(candidates.size()));
+      const int s = candidates[static_cast<std::size_t>(k)];
+      paint(stackPartControls[static_cast<std::size_t>(s)], Lists(listDeadlyPartIndex, i));
+      candidates.erase(candidates.begin() + k);
+    }
+  } else {
+    // Every segment is set, so a reused ring carries nothing over.
+    for (int i = 0; i < n; ++i)
+      paint(stackPartControls[static_cast<std::size_t>(i)], Lists(listDeadlyPartIndex, i));
+  }
+  yAngle_ = yAngle;
+  node()->SetEulerAngles(glm::vec3(0.0f, yAngle, 0.0f));
+}
+
+void StackController::Scale() { StartRoutine(ScaleUp()); }
+
+engine::Routine StackController::ScaleUp() {
+  co_await engine::WaitSeconds{kPulseStepSeconds};
+  const glm::vec3 before = node()->localScale();
+  node()->SetLocalScale(before * kPulseScale);
+  co_await engine::WaitSeconds{kPulseStepSeconds};
+  node()->SetLocalScale(before);
+}
+
+void StackController::ShatterAllParts() {
+  if (shattered_) {
+    engine::log::Warn("ring '{}' was smashed twice; the second smash does nothing", node()->path());
+    return;
+  }
+  shattered_ = true;
+  // An interrupted pulse must not set the scale back afterwards.
+  StopAllRoutines();
+  node()->SetLocalScale(scale_ * kShatterScale);
+  engine::TraceEvent("smash").Int("ring", towerIndex_).Num("y", static_cast<double>(node()->position().y));
+  if (IngameManager* manager = IngameManager::Instance()) {
+    auto& stacks = manager->stacks;
+    stacks.erase(std::remove(stacks.begin(), stacks.end(), this), stacks.end());
+    manager->UpdateCurrentBrokenStack();
+  }
+  for (StackPartController* part : stackPartControls)
+    if (part) part->Shatter();
+  StartRoutine(CRDisableObject());
+}
+
+engine::Routine StackController::CRDisableObject() {
+  // Splash decals ride on rings; detach them all before this one goes, or they go with it.
+  if (EffectManager* effects = EffectManager::Instance()) effects->DisableSplashTexture();
+  co_await engine::WaitSeconds{kDisposeDelaySeconds};
+  world()->Destroy(node());
+}
+
+StackPartController* StackController::GetClosestStackPartController(const glm::vec3& ballPosition) const {
+  float best = kNoSegmentDistance;
+  StackPartController* chosen = nullptr;
+  for (StackPartController* part : stackPartControls) {
+    if (!part) continue;
+    const float d = glm::distance(part->GetCenterMeshPosition(), ballPosition);
+    if (d < best) {
+      chosen = part;
+      best = d;
+    }
+  }
+  return chosen;
+}
+
+float StackController::GetTopYAxis() const { return node()->position().y + GetYSize() * 0.5f; }
+
+float StackController::GetYSize() const {
+  if (!stackPartMeshRender) {
+    engine::log::Error("ring '{}' has no reference segment to measure", node()->path());
+    return 0.0f;
+  }
+  return stackPartMeshRender->bounds().size().y;
+}

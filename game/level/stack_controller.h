@@ -1,0 +1,76 @@
+#pragma once
+// StackController: one ring of the tower — a node whose child segments lie around the pillar.
+// Made by the pool from its shape's template, placed and initialised by the level builder, it
+// pulses when the ball heads for it, shatters when the ball smashes it (leaving the tower and
+// advancing the level's progress) and destroys itself a second later. It also answers the
+// ball's questions: the height of its top face and its segment nearest to the ball.
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/routine.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/level/level_enums.h"
+
+class StackPartController;
+
+class StackController : public engine::Behaviour<StackController> {
+ public:
+  static constexpr float kPulseStepSeconds = 0.08f;
+  static constexpr float kPulseScale = 1.2f;
+  static constexpr float kShatterScale = 0.8f;
+  static constexpr float kDisposeDelaySeconds = 1.0f;
+  // Segments this far from the ball or further are never "nearest".
+  static constexpr float kNoSegmentDistance = 1000.0f;
+  // Alternate rings scatter their deadly segments from this level on.
+  static constexpr int kScatterDeadlyFromLevel = 50;
+
+  // ---- authored (the template) ----
+  Kelvaro::StackType stackType = Kelvaro::StackType::STACK_6_PARTS;
+  // One segment's renderer: the ring's height reference.
+  engine::MeshRenderer* stackPartMeshRender = nullptr;
+  // The segments; their order gives the indices that deadly lists name.
+  std::vector<StackPartController*> stackPartControls;
+
+  Kelvaro::StackType StackType() const { return stackType; }
+
+  // Orientation and deadly segments; `listDeadlyPartIndex` may be null (no deadly segment).
+  void InitValues(float yAngle, const std::vector<int>* listDeadlyPartIndex,
+                  const engine::MaterialPtr& normalPart, const engine::MaterialPtr& deadlyPart,
+                  bool isAlternate);
+  // A short grow-and-back pulse: this ring is the ball's next target.
+  void Scale();
+  // Smashes the ring: its segments fly, it leaves the tower, and it is gone a second later.
+  void ShatterAllParts();
+  // The segment whose bounds centre is nearest to `ballPosition` (ties: the lower index);
+  // nullptr when none is closer than kNoSegmentDistance.
+  StackPartController* GetClosestStackPartController(const glm::vec3& ballPosition) const;
+  // World height of the top face.
+  float GetTopYAxis() const;
+  // World height of the reference segment.
+  float GetYSize() const;
+
+  // The ring's place in the tower, counted from the top ring (0); the trace names rings by it.
+  int towerIndex() const { return towerIndex_; }
+  // The angle InitValues gave the ring, as built (not wrapped to a half turn).
+  float yAngle() const { return yAngle_; }
+  void SetTowerIndex(int index) { towerIndex_ = index; }
+  bool isShattered() const { return shattered_; }
+  // The local scale recorded on the ring's first frame.
+  const glm::vec3& recordedScale() const { return scale_; }
+
+  void Start() override;
+  void OnDestroy() override;
+  void RemapReferences(const engine::Remap& remap) override;
+
+ private:
+  engine::Routine ScaleUp();
+  engine::Routine CRDisableObject();
+
+  glm::vec3 scale_{0.0f};
+  int towerIndex_ = -1;
+  float yAngle_ = 0.0f;
+  bool shattered_ = false;
+};

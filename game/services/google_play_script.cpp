@@ -1,0 +1,12 @@
+#include "game/services/google_play_script.h"
+
+#include "engine/core/log.h"
+
+// Without a client the player is always signed out, and a signed-out report is dropped.
+void googlePlayScript::UnlockAchievement(std::string_view id) {
+  engine::log::Debug("game services: signed out, achievement {} not reported", id);
+}
+
+void googlePlayScript::AddScoreToLeaderboard(std::string_view id, int64_t score) {
+  engine::log::Debug("game services: signed out, score {} for {} not reported", score, id);
+}
