@@ -502,7 +502,7 @@ void GlBackend::DrawPass(const RenderFrame& frame, const CameraPass& pass) {
     SetDepthOffset(m.shader().depthOffset());
     if (c.kind == DrawCommand::Kind::Mesh) {
       SetCull(m.shader().cullBack());
-      DrawMeshCommand(c, *p);
+      DrawMeshCommand(c);
     } else {
       SetCull(false);  // ribbons and quads are seen from either side
       DrawDynamicCommand(c);
@@ -511,7 +511,7 @@ void GlBackend::DrawPass(const RenderFrame& frame, const CameraPass& pass) {
   if (!fullScreen) glDisable(GL_SCISSOR_TEST);
 }
 
-void GlBackend::DrawMeshCommand(const DrawCommand& c, Program& /*p*/) {
+void GlBackend::DrawMeshCommand(const DrawCommand& c) {
   if (!EnsureMesh(*c.mesh)) return;
   BindTexture(c.material->mainTexture().get());
   glBindVertexArray(c.mesh->gpu.vertexArray);

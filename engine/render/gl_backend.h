@@ -60,7 +60,7 @@ class GlBackend : public RenderBackend {
   void SetCull(bool cull);
   void SetDepthOffset(bool on);
   void DrawPass(const RenderFrame& frame, const CameraPass& pass);
-  void DrawMeshCommand(const DrawCommand& c, Program& p);
+  void DrawMeshCommand(const DrawCommand& c);
   void DrawDynamicCommand(const DrawCommand& c);
   void DrawUi(const RenderFrame& frame);
 

@@ -22,7 +22,8 @@ struct MinMax {
   float min = 0.0f;
   float max = 0.0f;
   MinMax() = default;
-  MinMax(float constant) : min(constant), max(constant) {}  // NOLINT: a constant reads as one
+  // Implicit on purpose: `startSpeed = 5.0f` reads as the constant it is.
+  MinMax(float constant) : min(constant), max(constant) {}
   MinMax(float lo, float hi) : min(lo), max(hi) {}
 };
 

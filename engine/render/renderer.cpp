@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_access.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -269,12 +270,12 @@ void Renderer::GatherOpaqueAndTransparent(const View& view) {
             [](const Item& a, const Item& b) { return ItemLessTransparent(a, b); });
 }
 
-void Renderer::EmitMesh(const MeshRenderer& r, bool allowMerge) {
+void Renderer::EmitMesh(const MeshRenderer& r) {
   const Material* mat = r.material_.get();
   const Mesh* mesh = r.mesh_.get();
   const auto index = static_cast<uint32_t>(frame_.instances.size());
   frame_.instances.push_back({r.node() ? r.node()->localToWorld() : glm::mat4(1.0f), r.tint_});
-  if (allowMerge && mat->enableInstancing() && frame_.commands.size() > passFirstCommand_) {
+  if (mat->enableInstancing() && frame_.commands.size() > passFirstCommand_) {
     DrawCommand& last = frame_.commands.back();
     if (last.kind == DrawCommand::Kind::Mesh && last.material == mat && last.mesh == mesh &&
         last.first + last.count == index) {
@@ -292,7 +293,7 @@ void Renderer::EmitMesh(const MeshRenderer& r, bool allowMerge) {
 }
 
 void Renderer::EmitOpaque() {
-  for (const Item& it : opaque_) EmitMesh(*static_cast<const MeshRenderer*>(it.object), true);
+  for (const Item& it : opaque_) EmitMesh(*static_cast<const MeshRenderer*>(it.object));
 }
 
 DrawCommand& Renderer::DynamicCommand(const Material* material, Texture* texture) {
@@ -315,7 +316,7 @@ DrawCommand& Renderer::DynamicCommand(const Material* material, Texture* texture
 void Renderer::EmitTransparent(const View& view) {
   for (const Item& it : transparent_) {
     switch (it.kind) {
-      case Item::Kind::Mesh: EmitMesh(*static_cast<const MeshRenderer*>(it.object), true); break;
+      case Item::Kind::Mesh: EmitMesh(*static_cast<const MeshRenderer*>(it.object)); break;
       case Item::Kind::Sprite: EmitSprite(*static_cast<const SpriteRenderer*>(it.object), view); break;
       case Item::Kind::Particles: EmitParticles(*static_cast<const ParticleSystem*>(it.object), view); break;
       case Item::Kind::Trail: EmitTrail(*static_cast<const TrailRenderer*>(it.object), view); break;

@@ -8,7 +8,6 @@
 // it to the world and swaps the window after each World::Frame.
 #include <glm/glm.hpp>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -102,7 +101,7 @@ class Renderer : public Subsystem {
   void GatherOpaqueAndTransparent(const View& view);
   void EmitOpaque();
   void EmitTransparent(const View& view);
-  void EmitMesh(const MeshRenderer& r, bool allowMerge);
+  void EmitMesh(const MeshRenderer& r);
   void EmitSprite(const SpriteRenderer& s, const View& view);
   void EmitParticles(const ParticleSystem& ps, const View& view);
   void EmitTrail(const TrailRenderer& t, const View& view);

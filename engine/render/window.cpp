@@ -29,7 +29,7 @@ void ReportNoDisplay(std::string_view why) {
 bool IsInvisibleDriver(const char* driver) {
   if (!driver) return true;
   const std::string_view d(driver);
-  return d == "offscreen" || d == "dummy" || d == "evdev";
+  return d == "offscreen" || d == "dummy";
 }
 
 bool SetGlAttribute(SDL_GLattr attr, int value, const char* name) {
