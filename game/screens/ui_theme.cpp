@@ -1,0 +1,138 @@
+#include "game/screens/ui_theme.h"
+
+#include "engine/core/node.h"
+#include "engine/ui/asset_path.h"
+#include "engine/ui/button.h"
+#include "engine/ui/font.h"
+#include "engine/ui/outline.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_sprites.h"
+#include "engine/ui/utf8.h"
+
+namespace game::theme {
+namespace {
+
+constexpr const char* kDisplayFontFile = "fonts/Comfortaa-Bold.ttf";
+constexpr const char* kIconFontFile = "fonts/fontawesome-webfont.ttf";
+
+// The icon font is baked for exactly the glyphs the game shows.
+std::vector<uint32_t> IconCodepoints() {
+  std::vector<uint32_t> cps;
+  for (const char* glyph :
+       {icon::kPlay, icon::kPause, icon::kGear, icon::kHome, icon::kRedo, icon::kClose, icon::kVolume, icon::kMute,
+        icon::kMusic, icon::kMobile, icon::kStar, icon::kTrophy, icon::kListOl, icon::kShare, icon::kCart,
+        icon::kFilm, icon::kCircle, icon::kFire, icon::kHandUp, icon::kBars, icon::kCheck, icon::kUser}) {
+    engine::DecodeUtf8(glyph, cps);
+  }
+  return cps;
+}
+
+// Shadow offset of outlined labels, in canvas units.
+constexpr glm::vec2 kOutlineDistance{3.0f, -4.0f};
+// Pill buttons: the caption's share of the button height.
+constexpr float kCaptionShare = 0.40f;
+
+}  // namespace
+
+const std::shared_ptr<engine::Font>& DisplayFont() {
+  static const std::shared_ptr<engine::Font> font = engine::Font::Load(engine::AssetPath(kDisplayFontFile));
+  return font;
+}
+
+const std::shared_ptr<engine::Font>& IconFont() {
+  static const std::shared_ptr<engine::Font> font = [] {
+    engine::FontOptions options;
+    options.codepoints = IconCodepoints();
+    return engine::Font::Load(engine::AssetPath(kIconFontFile), options);
+  }();
+  return font;
+}
+
+engine::RectTransform* Box(engine::Node* parent, std::string name, glm::vec2 anchor, glm::vec2 position,
+                           glm::vec2 size) {
+  engine::RectTransform* rt = engine::RectTransform::Create(parent, std::move(name));
+  rt->SetAnchors(anchor, anchor);
+  rt->SetPivot({0.5f, 0.5f});
+  rt->SetAnchoredPosition(position);
+  rt->SetSizeDelta(size);
+  return rt;
+}
+
+engine::RectTransform* Fill(engine::Node* parent, std::string name) {
+  engine::RectTransform* rt = engine::RectTransform::Create(parent, std::move(name));
+  rt->StretchToParent();
+  return rt;
+}
+
+engine::UiImage* Panel(engine::Node* parent, std::string name, glm::vec2 anchor, glm::vec2 position,
+                       glm::vec2 size, const glm::vec4& color) {
+  engine::RectTransform* rt = Box(parent, std::move(name), anchor, position, size);
+  auto* image = rt->node()->AddComponent<engine::UiImage>(engine::UiSprites::RoundedRect());
+  image->SetType(engine::UiImage::Type::Sliced);
+  image->SetColor(color);
+  return image;
+}
+
+engine::UiImage* Veil(engine::Node* parent, std::string name, const glm::vec4& color) {
+  engine::RectTransform* rt = Fill(parent, std::move(name));
+  auto* image = rt->node()->AddComponent<engine::UiImage>();
+  image->SetColor(color);
+  return image;
+}
+
+engine::Text* Label(engine::Node* parent, std::string name, std::string_view text, float size, glm::vec2 anchor,
+                    glm::vec2 position, glm::vec2 boxSize, const glm::vec4& color, bool outlined) {
+  engine::RectTransform* rt = Box(parent, std::move(name), anchor, position, boxSize);
+  auto* label = rt->node()->AddComponent<engine::Text>(DisplayFont(), std::string(text), size);
+  label->SetAlignment(engine::TextAnchor::MiddleCenter);
+  label->SetColor(color);
+  if (outlined) {
+    auto* outline = rt->node()->AddComponent<engine::Outline>();
+    outline->SetEffectColor(kShadow);
+    outline->SetEffectDistance(kOutlineDistance);
+  }
+  return label;
+}
+
+engine::Text* Icon(engine::Node* parent, std::string name, const char* glyph, float size, glm::vec2 anchor,
+                   glm::vec2 position, const glm::vec4& color) {
+  engine::RectTransform* rt = Box(parent, std::move(name), anchor, position, {size * 1.4f, size * 1.4f});
+  auto* label = rt->node()->AddComponent<engine::Text>(IconFont(), glyph, size);
+  label->SetAlignment(engine::TextAnchor::MiddleCenter);
+  label->SetColor(color);
+  return label;
+}
+
+engine::Button* PillButton(engine::Node* parent, std::string name, std::string_view caption, glm::vec2 anchor,
+                           glm::vec2 position, float width, const glm::vec4& color, const char* glyph) {
+  engine::UiImage* body = Panel(parent, std::move(name), anchor, position, {width, kButtonHeight}, color);
+  engine::Node* n = body->node();
+  auto* button = n->AddComponent<engine::Button>();
+  button->SetTargetGraphic(body);
+  const float captionSize = kButtonHeight * kCaptionShare;
+  if (glyph) {
+    const float iconX = -width * 0.5f + kButtonHeight * 0.55f;
+    Icon(n, "Icon", glyph, captionSize, {0.5f, 0.5f}, {iconX, 0.0f});
+    Label(n, "Caption", caption, captionSize, {0.5f, 0.5f}, {kButtonHeight * 0.25f, 0.0f},
+          {width - kButtonHeight, kButtonHeight});
+  } else {
+    Label(n, "Caption", caption, captionSize, {0.5f, 0.5f}, {0.0f, 0.0f}, {width, kButtonHeight});
+  }
+  return button;
+}
+
+engine::Button* IconButton(engine::Node* parent, std::string name, const char* glyph, glm::vec2 anchor,
+                           glm::vec2 position, const glm::vec4& color, float size) {
+  engine::RectTransform* rt = Box(parent, std::move(name), anchor, position, {size, size});
+  engine::Node* n = rt->node();
+  auto* body = n->AddComponent<engine::UiImage>(engine::UiSprites::Circle());
+  body->SetColor(color);
+  auto* button = n->AddComponent<engine::Button>();
+  button->SetTargetGraphic(body);
+  Icon(n, "Icon", glyph, size * 0.48f, {0.5f, 0.5f}, {0.0f, 0.0f});
+  return button;
+}
+
+}  // namespace game::theme
