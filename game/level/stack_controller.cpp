@@ -26,7 +26,7 @@ void StackController::Start() {
   scale_ = node()->localScale();
 }
 
-void StackController::OnDestroy() {
+StackController::~StackController() {
   // The pool and the tower keep plain lists; a destroyed ring must vanish from both.
   if (PoolManager* pool = PoolManager::Instance()) pool->Forget(this);
   if (IngameManager* manager = IngameManager::Instance()) {

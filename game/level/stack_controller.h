@@ -61,8 +61,13 @@ class StackController : public engine::Behaviour<StackController> {
   // The local scale recorded on the ring's first frame.
   const glm::vec3& recordedScale() const { return scale_; }
 
+  StackController() = default;
+  StackController(const StackController&) = default;
+  // Leaves the pool's and the tower's lists, awake or not: a ring destroyed before it ever
+  // ran must not stay behind in them either.
+  ~StackController() override;
+
   void Start() override;
-  void OnDestroy() override;
   void RemapReferences(const engine::Remap& remap) override;
 
  private:
