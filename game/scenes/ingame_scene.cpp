@@ -27,25 +27,29 @@ constexpr std::string_view kUnlitShader = "Unlit/Color";
 
 // A fixed view of the tower's top from the front and a little above, until the camera that
 // follows the ball takes over. Relative to the top ring's centre.
-constexpr glm::vec3 kCameraOffset{0.0f, 4.0f, -10.0f};
-constexpr glm::vec3 kCameraLookOffset{0.0f, -2.0f, 0.0f};
-constexpr float kCameraFieldOfView = 55.0f;
+constexpr glm::vec3 kCameraOffset{0.0f, 5.5f, -10.5f};
+constexpr glm::vec3 kCameraLookOffset{0.0f, -3.0f, 0.0f};
+constexpr float kCameraFieldOfView = 60.0f;
 
 // The sun light comes from above, behind the camera's left shoulder.
 constexpr glm::vec3 kSunLightEuler{52.0f, 28.0f, 0.0f};
 constexpr glm::vec3 kSunLightColor{1.0f, 0.96f, 0.88f};
 constexpr float kSunLightIntensity = 1.0f;
 
-// The sun decoration: a soft disc far behind the tower, high on one side (the builder may
-// mirror it to the other side).
-constexpr glm::vec3 kSunDiscPosition{-9.0f, 9.0f, 42.0f};
-constexpr float kSunDiscSize = 6.0f;
+// The sun decoration: a soft disc far behind the tower, high on one side of the view (the
+// builder may mirror it to the other side). It rides with the camera, so it stays in the sky
+// however far down the tower the view goes.
+constexpr glm::vec3 kSunDiscPosition{-13.0f, 25.0f, 60.0f};
+constexpr float kSunDiscSize = 4.5f;
 constexpr glm::vec4 kSunDiscColor{1.0f, 0.97f, 0.86f, 1.0f};
 
 // The pillar, platform and stand stay neutral, so every band's ring colours sit on them.
 constexpr glm::vec4 kPillarColor{0.98f, 0.96f, 0.93f, 1.0f};
 constexpr glm::vec4 kPlatformColor{0.94f, 0.91f, 0.86f, 1.0f};
 constexpr glm::vec4 kStandColor{0.80f, 0.76f, 0.71f, 1.0f};
+
+// How far the stand reaches below the pillar's end.
+constexpr float kStandBelowPillar = 0.2f;
 
 // Confetti for a completed level, in front of the camera on both sides.
 constexpr glm::vec3 kConfettiOffset{3.2f, -2.5f, 7.0f};
@@ -114,8 +118,8 @@ void BuildIngameScene(engine::World& world, const GameData& data) {
   light->color = kSunLightColor;
   light->intensity = kSunLightIntensity;
 
-  engine::Node* sun = world.CreateNode("Sun");
-  sun->SetLocalPosition(glm::vec3(t.stackXPosition, 0.0f, t.stackZPosition) + kSunDiscPosition);
+  engine::Node* sun = cameraNode->AddChild("Sun");
+  sun->SetLocalPosition(kSunDiscPosition);
   {
     engine::MaterialPtr glow = engine::Material::Create(kUnlitShader);
     glow->SetColor(kSunDiscColor);
@@ -144,8 +148,11 @@ void BuildIngameScene(engine::World& world, const GameData& data) {
                                                Surface(kPlatformColor));
   engine::Node* stand = platform->AddChild("Stand");
   stand->SetLocalPosition(glm::vec3(0.0f, -platformDims.thickness, 0.0f));
-  stand->AddComponent<engine::MeshRenderer>(Kelvaro::BuildStandMesh(Kelvaro::DefaultStandDimensions()),
-                                            Surface(kStandColor));
+  // The pillar hangs kPillarBelowPlatform below the platform's top: the stand reaches past its
+  // end, so the pillar never pokes out underneath.
+  Kelvaro::StandDimensions standDims = Kelvaro::DefaultStandDimensions();
+  standDims.height = IngameManager::kPillarBelowPlatform - platformDims.thickness + kStandBelowPillar;
+  stand->AddComponent<engine::MeshRenderer>(Kelvaro::BuildStandMesh(standDims), Surface(kStandColor));
   pillarControl->bottomStand = stand;
 
   // ---- ring pool, effects ----
