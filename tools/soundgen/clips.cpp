@@ -1,0 +1,20 @@
+#include "tools/soundgen/clips.h"
+
+#include <array>
+
+namespace soundgen {
+
+std::span<const ClipSpec> AllClips() {
+  static constexpr std::array<ClipSpec, 7> kClips = {{
+      {"click.wav", &RenderClick, false},
+      {"jump.wav", &RenderJump, false},
+      {"break.wav", &RenderBreak, false},
+      {"fire_break.wav", &RenderFireBreak, false},
+      {"victory.wav", &RenderVictory, false},
+      {"death.wav", &RenderDeath, false},
+      {"music.wav", &RenderMusic, true},
+  }};
+  return kClips;
+}
+
+}  // namespace soundgen
