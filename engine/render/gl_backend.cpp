@@ -570,7 +570,7 @@ void GlBackend::DrawUi(const RenderFrame& frame) {
   if (scissor) glDisable(GL_SCISSOR_TEST);
 }
 
-bool GlBackend::ReadPixels(Image& out) {
+bool GlBackend::ReadPixels(PixelImage& out) {
   const glm::ivec2 size = drawableSize();
   out.width = size.x;
   out.height = size.y;

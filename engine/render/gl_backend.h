@@ -27,7 +27,7 @@ class GlBackend : public RenderBackend {
   glm::ivec2 drawableSize() const override;
   glm::ivec2 windowSize() const override;
   void Submit(const RenderFrame& frame) override;
-  bool ReadPixels(Image& out) override;
+  bool ReadPixels(PixelImage& out) override;
 
  private:
   struct Program {

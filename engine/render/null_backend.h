@@ -17,7 +17,7 @@ class NullBackend : public RenderBackend {
   glm::ivec2 windowSize() const override { return size_; }
   void SetSize(glm::ivec2 size) { size_ = size; }
   void Submit(const RenderFrame& frame) override;
-  bool ReadPixels(Image& out) override;
+  bool ReadPixels(PixelImage& out) override;
 
   int framesSubmitted() const { return frames_; }
 

@@ -1,4 +1,4 @@
-#include "engine/render/image.h"
+#include "engine/render/pixel_image.h"
 
 #include <stb_image_write.h>
 
@@ -11,13 +11,13 @@ namespace {
 constexpr int kChannels = 4;
 }
 
-glm::u8vec4 Image::At(int x, int y) const {
+glm::u8vec4 PixelImage::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return glm::u8vec4(0);
   const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * kChannels;
   return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
-void Image::FlipRows() {
+void PixelImage::FlipRows() {
   const auto stride = static_cast<std::size_t>(width) * kChannels;
   for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
     auto a = rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(top) * stride);
@@ -26,7 +26,7 @@ void Image::FlipRows() {
   }
 }
 
-bool WritePng(const std::string& path, const Image& image) {
+bool WritePng(const std::string& path, const PixelImage& image) {
   if (image.empty() || image.rgba.size() != static_cast<std::size_t>(image.width * image.height * kChannels)) {
     log::Error("WritePng '{}': the image is empty or its size is inconsistent ({}x{}, {} bytes)", path,
                image.width, image.height, image.rgba.size());

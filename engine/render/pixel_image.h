@@ -1,5 +1,5 @@
 #pragma once
-// Image: RGBA8 pixels, top row first — a framebuffer read back for a screenshot or a test.
+// PixelImage: RGBA8 pixels, top row first — a framebuffer read back for a screenshot or a test.
 // A plain value; WritePng saves one (through stb_image_write).
 #include <cstdint>
 #include <string>
@@ -9,7 +9,7 @@
 
 namespace engine {
 
-struct Image {
+struct PixelImage {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgba;
@@ -22,6 +22,6 @@ struct Image {
 };
 
 // Writes `image` as a PNG at `path`; false with a logged message naming the path on failure.
-bool WritePng(const std::string& path, const Image& image);
+bool WritePng(const std::string& path, const PixelImage& image);
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 // it and, for GL, inside the window's context.
 #include <glm/glm.hpp>
 
-#include "engine/render/image.h"
+#include "engine/render/pixel_image.h"
 #include "engine/render/render_frame.h"
 
 namespace engine {
@@ -22,7 +22,7 @@ class RenderBackend {
   virtual void Submit(const RenderFrame& frame) = 0;
   // Reads what the last Submit drew, top row first. False (with a logged reason) when this
   // backend has no pixels to give.
-  virtual bool ReadPixels(Image& out) = 0;
+  virtual bool ReadPixels(PixelImage& out) = 0;
 };
 
 }  // namespace engine

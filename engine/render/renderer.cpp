@@ -59,7 +59,7 @@ void Renderer::RequestScreenshot(std::string path, std::function<void(bool)> don
   screenshots_.push_back({std::move(path), std::move(done)});
 }
 
-bool Renderer::CaptureRGBA(Image& out) { return backend_->ReadPixels(out); }
+bool Renderer::CaptureRGBA(PixelImage& out) { return backend_->ReadPixels(out); }
 
 void Renderer::OnRender() {
   const auto start = std::chrono::steady_clock::now();

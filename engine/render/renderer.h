@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
-#include "engine/render/image.h"
+#include "engine/render/pixel_image.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/ui_draw_list.h"
@@ -64,7 +64,7 @@ class Renderer : public Subsystem {
   // routines); `done` then hears whether it worked. Headless, it fails with a logged reason.
   void RequestScreenshot(std::string path, std::function<void(bool ok)> done = {});
   // Reads the frame drawn last, top row first (valid until the window swaps).
-  bool CaptureRGBA(Image& out);
+  bool CaptureRGBA(PixelImage& out);
 
   const Stats& stats() const { return stats_; }
   // What the last frame sent to the backend (tests look at batches here).
@@ -118,7 +118,7 @@ class Renderer : public Subsystem {
   std::vector<Camera*> cameras_;
   std::vector<ScreenshotRequest> screenshots_;
   std::vector<ScreenshotRequest> serving_;
-  Image capture_;
+  PixelImage capture_;
   Stats stats_;
   uint32_t passFirstCommand_ = 0;
   bool loggedBackgroundOnMesh_ = false;

@@ -4,10 +4,8 @@
 // (Sliced), or partly filled along an axis or around its centre (Filled: progress bars,
 // meters, cooldown rings). Lives on a UI node under a Canvas.
 //
-// The class is named UiImage because engine/render/image.h already defines a struct
-// engine::Image (pixels of a capture): two classes of one name would silently share their
-// constructors and destructors at link time. The alias below gives UI code the usual name;
-// a file that includes both headers fails to compile instead of misbehaving.
+// The class is named UiImage to keep it apart from the renderer's pixel buffers; the alias
+// below gives UI code the usual name.
 #include <glm/glm.hpp>
 
 #include "engine/ui/graphic.h"

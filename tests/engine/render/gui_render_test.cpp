@@ -74,9 +74,9 @@ class GuiRenderTest : public ::testing::Test {
     window.reset();
   }
 
-  engine::Image Draw() {
+  engine::PixelImage Draw() {
     world->Frame(1.0f / 60.0f);
-    engine::Image img;
+    engine::PixelImage img;
     EXPECT_TRUE(renderer->CaptureRGBA(img));
     window->SwapBuffers();
     return img;
@@ -95,7 +95,7 @@ TEST_F(GuiRenderTest, GradientBackgroundAndLitMeshLandWhereExpected) {
   ballMat->SetEnableInstancing(true);
   world->CreateNode("Ball")->AddComponent<engine::MeshRenderer>(engine::primitives::Sphere(1.0f, 48, 24), ballMat);
 
-  const engine::Image img = Draw();
+  const engine::PixelImage img = Draw();
   ASSERT_EQ(img.width, window->drawableSize().x);
   ASSERT_EQ(img.height, window->drawableSize().y);
   const int w = img.width, h = img.height;
@@ -131,7 +131,7 @@ TEST_F(GuiRenderTest, InstancedBatchDrawsEveryInstance) {
   // A row of boxes across the screen: one draw call must paint all of them.
   const float xs[] = {-1.2f, 0.0f, 1.2f};
   for (float x : xs) world->CreateNode("box")->AddComponent<engine::MeshRenderer>(box, mat)->node()->SetPosition({x, 0, 0});
-  const engine::Image img = Draw();
+  const engine::PixelImage img = Draw();
   EXPECT_EQ(renderer->stats().drawCalls, 2);
   for (float x : xs) {
     const glm::vec3 s = camera->WorldToScreenPoint({x, 0, 0}, window->size());
@@ -154,7 +154,7 @@ TEST_F(GuiRenderTest, UiQuadsBlendOverTheSceneInsideTheirClip) {
                                     {{250, 300}, {1, 1}, halfWhite}, {{150, 300}, {0, 1}, halfWhite}};
   ui.AddQuad(nullptr, veil);
   renderer->SetUiDrawList(&ui);
-  const engine::Image img = Draw();
+  const engine::PixelImage img = Draw();
   const glm::vec2 scale = glm::vec2(window->drawableSize()) / glm::vec2(window->size());
   auto at = [&](float x, float y) { return img.At(static_cast<int>(x * scale.x), static_cast<int>(y * scale.y)); };
   EXPECT_TRUE(Near(at(25, 50), red, 1));

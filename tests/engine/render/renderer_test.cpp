@@ -170,7 +170,7 @@ TEST_F(RendererTest, ScreenshotOnTheNullBackendFailsWithAReason) {
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(result);
   EXPECT_TRUE(logs.Contains("headless"));
-  engine::Image img;
+  engine::PixelImage img;
   EXPECT_FALSE(renderer.CaptureRGBA(img));
 }
 
