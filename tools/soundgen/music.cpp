@@ -89,17 +89,29 @@ class LoopMix {
   // start, which is what makes tails cross the seam.
   class Cursor {
    public:
-    Cursor(LoopMix& mix, std::size_t frame) : mix_(mix), at_(frame % mix.frames()) {}
+    Cursor(LoopMix& mix, std::size_t frame)
+        : left_(mix.left.data()),
+          right_(mix.right.data()),
+          room_(mix.roomSend.data()),
+          echo_(mix.echoSend.data()),
+          length_(mix.frames()),
+          at_(frame % length_) {}
     void Add(double l, double r, double room, double echo) {
-      mix_.left[at_] += l;
-      mix_.right[at_] += r;
-      mix_.roomSend[at_] += room;
-      mix_.echoSend[at_] += echo;
-      if (++at_ == mix_.frames()) at_ = 0;
+      left_[at_] += l;
+      right_[at_] += r;
+      room_[at_] += room;
+      echo_[at_] += echo;
+      if (++at_ == length_) at_ = 0;
     }
 
    private:
-    LoopMix& mix_;
+    // Raw pointers: this is the innermost loop of every voice, and unoptimised builds do not
+    // inline container calls.
+    double* left_;
+    double* right_;
+    double* room_;
+    double* echo_;
+    std::size_t length_;
     std::size_t at_;
   };
 
@@ -153,7 +165,9 @@ struct Placement {
 
 void AddCopy(LoopMix& mix, std::size_t start, const Samples& voice, Placement to) {
   auto out = mix.From(start);
-  for (double s : voice) out.Add(s * to.left, s * to.right, s * to.room, s * to.echo);
+  const double* s = voice.data();
+  for (const double* end = s + voice.size(); s != end; ++s)
+    out.Add(*s * to.left, *s * to.right, *s * to.room, *s * to.echo);
 }
 
 // Voices that depend on nothing but their pitch and length are rendered once and mixed in as

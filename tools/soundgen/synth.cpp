@@ -180,30 +180,45 @@ double Biquad::Process(double x) {
 }
 
 Reverb::Reverb(Settings settings) : settings_(settings) {
+  std::size_t total = 0;
+  for (std::size_t side = 0; side < 2; ++side) {
+    for (std::size_t length : kCombLengths) total += length + side * kStereoSpread;
+    for (std::size_t length : kAllPassLengths) total += length + side * kStereoSpread;
+  }
+  storage_.assign(total, 0.0);
+  double* next = storage_.data();
+  auto carve = [&](Line& line, std::size_t length) {
+    line.samples = next;
+    line.length = length;
+    next += length;
+  };
   for (std::size_t side = 0; side < 2; ++side) {
     const std::size_t spread = side * kStereoSpread;
-    for (std::size_t i = 0; i < kCombs; ++i) combs_[side][i].line.assign(kCombLengths[i] + spread, 0.0);
-    for (std::size_t i = 0; i < kAllPasses; ++i)
-      allPasses_[side][i].line.assign(kAllPassLengths[i] + spread, 0.0);
+    for (std::size_t i = 0; i < kCombs; ++i) carve(combs_[side][i], kCombLengths[i] + spread);
+    for (std::size_t i = 0; i < kAllPasses; ++i) carve(allPasses_[side][i], kAllPassLengths[i] + spread);
   }
 }
 
 std::array<double, 2> Reverb::Process(double in) {
   const double input = in * kReverbInputGain;
+  const double feedback = settings_.roomSize;
+  const double damping = settings_.damping;
   std::array<double, 2> out{};
   for (std::size_t side = 0; side < 2; ++side) {
     double sum = 0.0;
-    for (Comb& c : combs_[side]) {
-      const double delayed = c.line[c.at];
-      c.low = delayed * (1.0 - settings_.damping) + c.low * settings_.damping;
-      c.line[c.at] = input + c.low * settings_.roomSize;
-      if (++c.at == c.line.size()) c.at = 0;
+    for (Line& c : combs_[side]) {
+      double& slot = c.samples[c.at];
+      const double delayed = slot;
+      c.low = delayed * (1.0 - damping) + c.low * damping;
+      slot = input + c.low * feedback;
+      if (++c.at == c.length) c.at = 0;
       sum += delayed;
     }
-    for (AllPass& a : allPasses_[side]) {
-      const double delayed = a.line[a.at];
-      a.line[a.at] = sum + delayed * kAllPassFeedback;
-      if (++a.at == a.line.size()) a.at = 0;
+    for (Line& a : allPasses_[side]) {
+      double& slot = a.samples[a.at];
+      const double delayed = slot;
+      slot = sum + delayed * kAllPassFeedback;
+      if (++a.at == a.length) a.at = 0;
       sum = delayed - sum;
     }
     out[side] = sum * kReverbOutputGain;

@@ -133,26 +133,29 @@ class Reverb {
     double damping = 0.4;   // high frequencies fade faster in the tail, as in a real room
   };
   explicit Reverb(Settings settings);
+  // The delay lines point into storage this object owns.
+  Reverb(const Reverb&) = delete;
+  Reverb& operator=(const Reverb&) = delete;
 
   // Feeds one mono sample in and returns the wet left/right pair.
   std::array<double, 2> Process(double in);
 
  private:
-  struct Comb {
-    std::vector<double> line;
+  // One circular delay line; raw pointers into `storage_` keep the inner loop free of
+  // container calls, which unoptimised builds do not inline.
+  struct Line {
+    double* samples = nullptr;
+    std::size_t length = 0;
     std::size_t at = 0;
-    double low = 0;  // damping filter state
-  };
-  struct AllPass {
-    std::vector<double> line;
-    std::size_t at = 0;
+    double low = 0;  // damping filter state (combs only)
   };
   static constexpr std::size_t kCombs = 8;
   static constexpr std::size_t kAllPasses = 4;
 
   Settings settings_;
-  std::array<std::array<Comb, kCombs>, 2> combs_;
-  std::array<std::array<AllPass, kAllPasses>, 2> allPasses_;
+  std::vector<double> storage_;
+  std::array<std::array<Line, kCombs>, 2> combs_{};
+  std::array<std::array<Line, kAllPasses>, 2> allPasses_{};
 };
 
 // Feedback echo with its own delay line; `feedback` below 1 keeps it decaying.
