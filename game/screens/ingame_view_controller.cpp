@@ -1,7 +1,101 @@
 #include "game/screens/ingame_view_controller.h"
 
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "game/foundation/event_manager.h"
+#include "game/level/ingame_manager.h"
+#include "game/screens/end_game_view_controller.h"
 #include "game/screens/playing_view_controller.h"
+#include "game/screens/revive_view_controller.h"
+#include "game/screens/view_manager.h"
+
+namespace {
+
+using Kelvaro::IngameState;
+
+void SetShown(const engine::Component* view, bool shown) {
+  if (view) view->node()->SetActive(shown);
+}
+
+void SetLastScreen(const engine::Component* view) {
+  if (ViewManager* director = ViewManager::Instance()) director->lastScreen = view ? view->node() : nullptr;
+}
+
+}  // namespace
 
 void IngameViewController::RemapReferences(const engine::Remap& remap) {
-  if (playingViewControl) playingViewControl = remap(playingViewControl);
+  playingViewControl = remap(playingViewControl);
+  reviveViewControl = remap(reviveViewControl);
+  endGameViewControl = remap(endGameViewControl);
+}
+
+void IngameViewController::OnShow() {
+  // Shown again without having been hidden (a second scene start report) must not hear every
+  // state twice.
+  if (!IngameManager::GameStateChanged.Contains<&IngameViewController::GameManager_GameStateChanged>(this))
+    IngameManager::GameStateChanged.Add<&IngameViewController::GameManager_GameStateChanged>(this);
+}
+
+void IngameViewController::OnDisable() {
+  IngameManager::GameStateChanged.Remove<&IngameViewController::GameManager_GameStateChanged>(this);
+}
+
+void IngameViewController::GameManager_GameStateChanged(IngameState obj) {
+  switch (obj) {
+    case IngameState::Ingame_Playing: {
+      SetShown(playingViewControl, true);
+      if (playingViewControl) playingViewControl->OnShow();
+      SetShown(reviveViewControl, false);
+      SetShown(endGameViewControl, false);
+      // Entering play closes whichever overlay was open; at a level's start neither was, and
+      // both closings are harmless then.
+      EventManager* hub = EventManager::GetInstance();
+      hub->CallPauseClosed();
+      hub->CallTutorialClose();
+      break;
+    }
+    case IngameState::Ingame_Revive:
+      StartRoutine(CRShowReviveView());
+      break;
+    case IngameState::Ingame_GameOver:
+    case IngameState::Ingame_CompletedLevel:
+      StartRoutine(CRShowEndGameView());
+      break;
+    case IngameState::Ingame_Pause:
+      EventManager::GetInstance()->CallPause();
+      break;
+    case IngameState::Ingame_Tutorial:
+      EventManager::GetInstance()->CallTutorial();
+      break;
+    case IngameState::Ingame_CoinShop:
+      break;
+  }
+}
+
+void IngameViewController::PauseClicked() {
+  IngameManager* level = IngameManager::Instance();
+  if (!level) {
+    engine::log::Warn("pause pressed with no level running: nothing to pause");
+    return;
+  }
+  level->Pause();
+}
+
+engine::Routine IngameViewController::CRShowReviveView() {
+  // The back key addresses the offer from the moment of death, before it is even seen.
+  SetLastScreen(reviveViewControl);
+  co_await engine::WaitSeconds{kReviveViewDelay};
+  SetShown(reviveViewControl, true);
+  if (reviveViewControl) reviveViewControl->OnShow();
+  SetShown(playingViewControl, false);
+  SetShown(endGameViewControl, false);
+}
+
+engine::Routine IngameViewController::CRShowEndGameView() {
+  SetLastScreen(endGameViewControl);
+  co_await engine::WaitSeconds{kEndViewDelay};
+  SetShown(endGameViewControl, true);
+  if (endGameViewControl) endGameViewControl->OnShow();
+  SetShown(reviveViewControl, false);
+  SetShown(playingViewControl, false);
 }

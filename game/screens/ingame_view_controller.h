@@ -1,14 +1,42 @@
 #pragma once
-// IngameViewController: the in-game part of the persistent interface, parent of the HUD, the
-// revive view and the end view. For now it only leads to the HUD; it lives with the director.
+// IngameViewController: the level scene's part of the persistent interface. It follows the
+// level's state machine from the moment the director shows it (OnShow) and decides which of its
+// three child views is up — the playing HUD, the revive offer or the end-of-level view — and
+// turns the pause and tutorial states into hub events for the director. Lives with the
+// director for the whole run; shown while a level scene runs, hidden otherwise.
 #include "engine/core/component.h"
+#include "engine/core/routine.h"
+#include "game/level/level_enums.h"
 
+class EndGameViewController;
 class PlayingViewController;
+class ReviveViewController;
 
 class IngameViewController : public engine::Behaviour<IngameViewController> {
  public:
+  // The revive offer waits this long after the death, so the player sees the ball break.
+  static constexpr float kReviveViewDelay = 1.0f;
+  // The end view waits this long after the last state, so the outcome is seen in the scene.
+  static constexpr float kEndViewDelay = 0.5f;
+
   // ---- authored ----
   PlayingViewController* playingViewControl = nullptr;
+  ReviveViewController* reviveViewControl = nullptr;
+  EndGameViewController* endGameViewControl = nullptr;
 
+  PlayingViewController* PlayingViewControl() const { return playingViewControl; }
+
+  // Called by the director when the level scene starts: from now on every state change of the
+  // level reaches GameManager_GameStateChanged, until this view is hidden.
+  void OnShow();
+  void GameManager_GameStateChanged(Kelvaro::IngameState obj);
+  // The HUD's pause button.
+  void PauseClicked();
+
+  void OnDisable() override;
   void RemapReferences(const engine::Remap& remap) override;
+
+ private:
+  engine::Routine CRShowReviveView();
+  engine::Routine CRShowEndGameView();
 };

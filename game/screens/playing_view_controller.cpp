@@ -1,10 +1,105 @@
 #include "game/screens/playing_view_controller.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/time.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_image.h"
+#include "game/ball/player_controller.h"
+#include "game/foundation/easy_type.h"
+#include "game/level/ingame_manager.h"
+#include "game/screens/view_manager.h"
 
-void PlayingViewController::UpdateLevelProgress(float levelProgress) {
-  levelProgress_ = std::clamp(levelProgress, 0.0f, 1.0f);
-  engine::log::Debug("HUD: level progress {:.3f}", levelProgress_);
+void PlayingViewController::RemapReferences(const engine::Remap& remap) {
+  topBarTrans = remap(topBarTrans);
+  currentLevelTxt = remap(currentLevelTxt);
+  nextLevelTxt = remap(nextLevelTxt);
+  levelSliderImg = remap(levelSliderImg);
+  immortalModeTimeCountView = remap(immortalModeTimeCountView);
+  immortalModeTimeSlider = remap(immortalModeTimeSlider);
+  topBarLeftCircle = remap(topBarLeftCircle);
+  topBarRightCircle = remap(topBarRightCircle);
+  topBarStripe = remap(topBarStripe);
+}
+
+void PlayingViewController::OnDisable() {
+  // Parked above the screen at once, so the next showing slides the bar down into view.
+  if (topBarTrans) topBarTrans->SetAnchoredPosition({topBarTrans->anchoredPosition().x, kTopBarHiddenY});
+}
+
+void PlayingViewController::OnShow() {
+  IngameManager* level = IngameManager::Instance();
+  if (!level) {
+    engine::log::Warn("HUD shown with no level running: it keeps what it showed last");
+    return;
+  }
+  for (engine::UiImage* part : {topBarLeftCircle, topBarRightCircle, topBarStripe})
+    if (part) part->SetColor(level->hudColor);
+
+  if (topBarTrans) {
+    const glm::vec2 from = topBarTrans->anchoredPosition();
+    const glm::vec2 to{from.x, kTopBarShownY};
+    if (ViewManager* director = ViewManager::Instance()) {
+      director->MoveRect(topBarTrans, from, to, kTopBarSlideTime);
+    } else {
+      topBarTrans->SetAnchoredPosition(to);
+    }
+  }
+
+  if (immortalModeTimeSlider) immortalModeTimeSlider->SetColor(kChargingColor);
+  isCountingImmortalMode = false;
+
+  if (currentLevelTxt) currentLevelTxt->SetText(std::to_string(level->CurrentLevel()));
+  if (nextLevelTxt) nextLevelTxt->SetText(std::to_string(level->CurrentLevel() + 1));
+
+  // After a revive the bar keeps the run's progress; every other start of play shows a fresh
+  // bar until the next smash reports the true share.
+  if (!level->IsRevived()) SetLevelFill(0.0f);
+}
+
+void PlayingViewController::SetLevelFill(float fill) {
+  levelProgress_ = std::clamp(fill, 0.0f, 1.0f);
+  if (levelSliderImg) levelSliderImg->SetFillAmount(levelProgress_);
+}
+
+void PlayingViewController::UpdateLevelProgress(float levelProgress) { SetLevelFill(levelProgress); }
+
+void PlayingViewController::UpdateImmortalModeTimeView(float currentTimeCount, float timeCountToEnableImmortalMode) {
+  if (isCountingImmortalMode) return;  // the drain owns the meter
+  if (immortalModeTimeCountView) {
+    const bool shown = immortalModeTimeCountView->activeInHierarchy();
+    if (currentTimeCount > kMeterShowCharge && !shown) {
+      immortalModeTimeCountView->SetActive(true);
+    } else if (currentTimeCount <= 0.0f && shown) {
+      immortalModeTimeCountView->SetActive(false);
+    }
+  }
+  if (!immortalModeTimeSlider) return;
+  immortalModeTimeSlider->SetFillAmount(currentTimeCount / timeCountToEnableImmortalMode);
+  if (immortalModeTimeSlider->fillAmount() == 1.0f) {
+    immortalModeTimeSlider->SetColor(kDrainingColor);
+    isCountingImmortalMode = true;
+    StartRoutine(CRCountingImmortalMode());
+  }
+}
+
+engine::Routine PlayingViewController::CRCountingImmortalMode() {
+  // The drain runs on time alone, for as long as the ball's own immortal mode lasts.
+  const PlayerController* ball = PlayerController::Instance();
+  const float countingTime = ball ? ball->ImmortalModeTime() : kFallbackImmortalModeTime;
+  float t = 0.0f;
+  while (t < countingTime) {
+    t += engine::Time::deltaTime();
+    const float blend = std::clamp(t / countingTime, 0.0f, 1.0f);
+    if (immortalModeTimeSlider)
+      immortalModeTimeSlider->SetFillAmount(1.0f - EasyType::MatchedLerpType(LerpType::Liner, blend));
+    co_await engine::NextFrame{};
+  }
+  if (immortalModeTimeSlider) immortalModeTimeSlider->SetColor(kChargingColor);
+  if (immortalModeTimeCountView) immortalModeTimeCountView->SetActive(false);
+  isCountingImmortalMode = false;
 }

@@ -1,14 +1,69 @@
 #pragma once
-// PlayingViewController: the in-game HUD. For now it keeps the level progress it is given
-// (the bar that shows it comes with the HUD's own work); it lives with the director.
+// PlayingViewController: the in-game HUD — a top bar tinted with the level's HUD colour that
+// shows the current and the next level number around the level's progress bar, the pause
+// button, and the immortal-mode meter, which fills while the player charges the ball and then
+// drains, red, while the ball is on fire. Lives with the director (under the in-game view);
+// shown while the level is played.
+//
+// Meter states: hidden (no charge), charging (white, fill = charge share), draining (red,
+// isCountingImmortalMode set, the fill falling to 0 over the ball's immortal-mode time), then
+// hidden and white again.
+#include <glm/glm.hpp>
+
 #include "engine/core/component.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+class Node;
+class RectTransform;
+class Text;
+class UiImage;
+}  // namespace engine
 
 class PlayingViewController : public engine::Behaviour<PlayingViewController> {
  public:
+  // The top bar's anchored height while hidden (above the screen's top edge) and shown.
+  static constexpr float kTopBarHiddenY = 150.0f;
+  static constexpr float kTopBarShownY = 0.0f;
+  static constexpr float kTopBarSlideTime = 0.5f;
+  // The meter shows only past this charge, so the flicker of a single held landing stays off
+  // the screen.
+  static constexpr float kMeterShowCharge = 0.07f;
+  static constexpr glm::vec4 kChargingColor{1.0f, 1.0f, 1.0f, 1.0f};
+  static constexpr glm::vec4 kDrainingColor{1.0f, 0.0f, 0.0f, 1.0f};
+  // The drain's length when no ball is there to say it (its own default).
+  static constexpr float kFallbackImmortalModeTime = 3.0f;
+
+  // ---- authored ----
+  engine::RectTransform* topBarTrans = nullptr;
+  engine::Text* currentLevelTxt = nullptr;
+  engine::Text* nextLevelTxt = nullptr;
+  engine::UiImage* levelSliderImg = nullptr;
+  engine::Node* immortalModeTimeCountView = nullptr;
+  engine::UiImage* immortalModeTimeSlider = nullptr;
+  engine::UiImage* topBarLeftCircle = nullptr;
+  engine::UiImage* topBarRightCircle = nullptr;
+  engine::UiImage* topBarStripe = nullptr;
+
+  // The meter is draining (immortal mode running).
+  bool isCountingImmortalMode = false;
+
+  // Prepares the HUD; called by the in-game view every time play starts or resumes.
+  void OnShow();
   // Share of the level's rings broken so far, from 0 to 1 (clamped).
   void UpdateLevelProgress(float levelProgress);
+  // The ball's charge and the charge at which immortal mode starts, every frame.
+  void UpdateImmortalModeTimeView(float currentTimeCount, float timeCountToEnableImmortalMode);
+
+  // What the level bar shows.
   float levelProgress() const { return levelProgress_; }
 
+  void OnDisable() override;
+  void RemapReferences(const engine::Remap& remap) override;
+
  private:
+  void SetLevelFill(float fill);
+  engine::Routine CRCountingImmortalMode();
+
   float levelProgress_ = 0.0f;
 };

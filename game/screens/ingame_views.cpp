@@ -1,0 +1,371 @@
+#include "game/screens/ingame_views.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/node.h"
+#include "engine/render/texture.h"
+#include "engine/ui/button.h"
+#include "engine/ui/outline.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_sprites.h"
+#include "game/screens/end_game_view_controller.h"
+#include "game/screens/ingame_view_controller.h"
+#include "game/screens/playing_view_controller.h"
+#include "game/screens/revive_view_controller.h"
+#include "game/screens/safe_area.h"
+#include "game/screens/screen_trace.h"
+#include "game/screens/ui_theme.h"
+
+namespace game {
+namespace {
+
+namespace th = theme;
+
+constexpr glm::vec2 kCentre{0.5f, 0.5f};
+constexpr glm::vec2 kTop{0.5f, 1.0f};
+constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
+
+// ---- HUD ----
+// The bar hangs from the top of the safe area; it must not be taller than its hidden height,
+// or a sliver would show while it waits above the screen.
+constexpr float kTopBarHeight = PlayingViewController::kTopBarHiddenY;
+constexpr float kTopBarWidth = 880.0f;
+constexpr float kTopBarCentreY = -84.0f;  // from the bar's top edge
+constexpr float kLevelCircleSize = 128.0f;
+constexpr float kLevelCircleRim = 12.0f;
+constexpr float kLevelCircleX = 370.0f;
+constexpr float kLevelNumberSize = 54.0f;
+constexpr glm::vec2 kStripeSize{640.0f, 58.0f};
+constexpr glm::vec2 kLevelBarSize{612.0f, 32.0f};
+constexpr glm::vec4 kLevelBarTrack{1.0f, 1.0f, 1.0f, 0.32f};
+constexpr glm::vec2 kPauseAt{120.0f, -262.0f};
+constexpr float kPauseSize = 128.0f;
+constexpr glm::vec2 kMeterAt{30.0f, -262.0f};
+constexpr glm::vec2 kMeterSize{420.0f, 46.0f};
+constexpr float kMeterInset = 8.0f;
+constexpr float kMeterIconSize = 92.0f;
+constexpr glm::vec4 kMeterTrack{0.08f, 0.09f, 0.20f, 0.45f};
+constexpr glm::vec4 kMeterIconColor{1.0f, 0.55f, 0.18f, 1.0f};
+
+// ---- revive ----
+// The veil reaches this far past the safe area on each side, so it covers any notch.
+constexpr float kVeilOverhang = 400.0f;
+constexpr glm::vec2 kCardSize{860.0f, 1200.0f};
+constexpr float kTitleY = 490.0f;
+constexpr float kCountY = 262.0f;
+constexpr float kCountRingSize = 320.0f;
+constexpr float kCountRingWidth = 26.0f;
+constexpr glm::vec4 kCountRingTrack{0.13f, 0.14f, 0.26f, 0.10f};
+constexpr float kCoinRowY = 40.0f;
+constexpr glm::vec2 kCoinPillSize{300.0f, 96.0f};
+constexpr glm::vec4 kCoinPill{0.13f, 0.14f, 0.26f, 0.07f};
+constexpr float kReviveButtonWidth = 640.0f;
+constexpr float kContinueY = -120.0f;
+constexpr float kVideoY = -312.0f;
+constexpr float kCloseY = -480.0f;
+constexpr float kCloseWidth = 380.0f;
+constexpr float kCloseHeight = 116.0f;
+
+// ---- end ----
+constexpr glm::vec4 kEndVeil{0.04f, 0.05f, 0.12f, 0.38f};
+constexpr float kResultY = 470.0f;
+constexpr glm::vec2 kResultBox{960.0f, 200.0f};
+constexpr glm::vec2 kResultOutline{5.0f, 5.0f};
+constexpr float kLabelY = 190.0f;
+constexpr glm::vec2 kLabelBox{700.0f, 110.0f};
+constexpr float kNumberBelowLabel = -170.0f;
+constexpr float kNumberCircleSize = 230.0f;
+constexpr float kEndButtonsY = -360.0f;
+constexpr float kReplaySize = 250.0f;
+constexpr float kReplayIconSize = 120.0f;
+constexpr float kSideButtonX = 300.0f;
+constexpr float kSideButtonSize = 170.0f;
+
+// ---- generated icon sprites for the Replay button ----
+constexpr int kIconTexture = 128;
+constexpr int kSupersample = 4;
+
+engine::Node* View(engine::Node* parent, const char* name) {
+  engine::Node* n = th::Fill(parent, name)->node();
+  n->AddComponent<ScreenTrace>();
+  return n;
+}
+
+// A white icon drawn from a coverage test at kSupersample² points per pixel, so its edges are
+// smooth at any size the button shows it.
+template <class Inside>
+engine::Sprite IconSprite(const char* name, Inside inside) {
+  std::vector<uint8_t> rgba(static_cast<std::size_t>(kIconTexture * kIconTexture * 4), 255);
+  const float step = 1.0f / static_cast<float>(kSupersample);
+  for (int y = 0; y < kIconTexture; ++y) {
+    for (int x = 0; x < kIconTexture; ++x) {
+      int hits = 0;
+      for (int sy = 0; sy < kSupersample; ++sy)
+        for (int sx = 0; sx < kSupersample; ++sx) {
+          // Icon space: 0..1 across, y up.
+          const float u = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) * step) / kIconTexture;
+          const float v = 1.0f - (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) * step) / kIconTexture;
+          if (inside(glm::vec2(u, v))) ++hits;
+        }
+      rgba[static_cast<std::size_t>((y * kIconTexture + x) * 4 + 3)] =
+          static_cast<uint8_t>(255 * hits / (kSupersample * kSupersample));
+    }
+  }
+  return engine::Sprite{std::make_shared<engine::Texture>(name, kIconTexture, kIconTexture, std::move(rgba))};
+}
+
+float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
+
+bool InTriangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+  const float d1 = Cross(b - a, p - a);
+  const float d2 = Cross(c - b, p - b);
+  const float d3 = Cross(a - c, p - c);
+  return (d1 >= 0.0f && d2 >= 0.0f && d3 >= 0.0f) || (d1 <= 0.0f && d2 <= 0.0f && d3 <= 0.0f);
+}
+
+// "Play on": a triangle pointing right, nudged right of centre as the eye expects.
+engine::Sprite NextLevelSprite() {
+  return IconSprite("icon_next_level", [](glm::vec2 p) {
+    return InTriangle(p, {0.30f, 0.16f}, {0.30f, 0.84f}, {0.86f, 0.50f});
+  });
+}
+
+// "Try again": an almost closed ring turning clockwise with an arrow head at its end.
+engine::Sprite RetrySprite() {
+  return IconSprite("icon_retry", [](glm::vec2 p) {
+    constexpr glm::vec2 c{0.5f, 0.5f};
+    constexpr float outer = 0.40f;
+    constexpr float inner = 0.26f;
+    // The gap sits at the top right, between these angles (degrees, counter-clockwise from +x).
+    constexpr float gapFrom = 40.0f;
+    constexpr float gapTo = 100.0f;
+    const glm::vec2 d = p - c;
+    const float r = glm::length(d);
+    float angle = glm::degrees(std::atan2(d.y, d.x));
+    if (angle < 0.0f) angle += 360.0f;
+    const bool ring = r >= inner && r <= outer && !(angle > gapFrom && angle < gapTo);
+    // The head points clockwise from the ring's end at gapTo (the top), across the gap.
+    const float a = glm::radians(gapTo);
+    const glm::vec2 mid = c + glm::vec2(std::cos(a), std::sin(a)) * ((inner + outer) * 0.5f);
+    const glm::vec2 radial{std::cos(a), std::sin(a)};
+    const glm::vec2 along{std::sin(a), -std::cos(a)};  // clockwise tangent
+    const float half = (outer - inner) * 1.05f;
+    const bool head = InTriangle(p, mid + radial * half, mid - radial * half, mid + along * (half * 1.25f));
+    return ring || head;
+  });
+}
+
+engine::UiImage* Circle(engine::Node* parent, const char* name, glm::vec2 anchor, glm::vec2 at, float size,
+                        const glm::vec4& color) {
+  auto* image = th::Box(parent, name, anchor, at, {size, size})
+                    ->node()
+                    ->AddComponent<engine::UiImage>(engine::UiSprites::Circle());
+  image->SetColor(color);
+  image->SetRaycastTarget(false);
+  return image;
+}
+
+// A horizontal bar filled from the left; a plain rectangle so its end stays square at every fill.
+engine::UiImage* FillBar(engine::Node* parent, const char* name, glm::vec2 anchor, glm::vec2 at, glm::vec2 size,
+                         const glm::vec4& color) {
+  auto* image = th::Box(parent, name, anchor, at, size)->node()->AddComponent<engine::UiImage>();
+  image->SetType(engine::UiImage::Type::Filled);
+  image->SetFillMethod(engine::UiImage::FillMethod::Horizontal);
+  image->SetFillOrigin(engine::UiImage::FillOrigin::Left);
+  image->SetColor(color);
+  image->SetRaycastTarget(false);
+  return image;
+}
+
+engine::UiImage* Decoration(engine::Node* parent, const char* name, glm::vec2 anchor, glm::vec2 at, glm::vec2 size,
+                            const glm::vec4& color) {
+  engine::UiImage* image = th::Panel(parent, name, anchor, at, size, color);
+  image->SetRaycastTarget(false);
+  return image;
+}
+
+// ------------------------------------------------------------------------------ HUD
+
+PlayingViewController* BuildPlaying(engine::Node* ingame, IngameViewController* owner) {
+  engine::Node* view = View(ingame, "Playing");
+  view->AddComponent<SafeArea>();
+  auto* hud = view->AddComponent<PlayingViewController>();
+
+  engine::RectTransform* bar = th::Box(view, "TopBar", kTop, {0.0f, kTopBarHeight}, {kTopBarWidth, kTopBarHeight});
+  bar->SetPivot({0.5f, 1.0f});
+  hud->topBarTrans = bar;
+  engine::Node* b = bar->node();
+
+  hud->topBarStripe = Decoration(b, "Stripe", kTop, {0.0f, kTopBarCentreY}, kStripeSize, th::kWhite);
+  FillBar(b, "LevelTrack", kTop, {0.0f, kTopBarCentreY}, kLevelBarSize, kLevelBarTrack);
+  engine::UiImage* levelBar = FillBar(b, "LevelBar", kTop, {0.0f, kTopBarCentreY}, kLevelBarSize, th::kWhite);
+  levelBar->SetFillAmount(0.0f);
+  hud->levelSliderImg = levelBar;
+
+  const float rimmed = kLevelCircleSize + kLevelCircleRim;
+  Circle(b, "LeftRim", kTop, {-kLevelCircleX, kTopBarCentreY}, rimmed, th::kWhite);
+  hud->topBarLeftCircle = Circle(b, "LeftCircle", kTop, {-kLevelCircleX, kTopBarCentreY}, kLevelCircleSize, th::kWhite);
+  Circle(b, "RightRim", kTop, {kLevelCircleX, kTopBarCentreY}, rimmed, th::kWhite);
+  hud->topBarRightCircle =
+      Circle(b, "RightCircle", kTop, {kLevelCircleX, kTopBarCentreY}, kLevelCircleSize, th::kWhite);
+  hud->currentLevelTxt = th::Label(b, "CurrentLevel", "1", kLevelNumberSize, kTop, {-kLevelCircleX, kTopBarCentreY},
+                                   {kLevelCircleSize, kLevelCircleSize});
+  hud->nextLevelTxt = th::Label(b, "NextLevel", "2", kLevelNumberSize, kTop, {kLevelCircleX, kTopBarCentreY},
+                                {kLevelCircleSize, kLevelCircleSize});
+
+  engine::Button* pause = th::IconButton(view, "Pause", th::icon::kPause, kTopLeft, kPauseAt, th::kShadow, kPauseSize);
+  pause->AddListener([owner] { owner->PauseClicked(); });
+
+  // The meter: a fire badge and a bar under the top bar, shown only while there is charge.
+  engine::Node* meter = th::Box(view, "ImmortalMeter", kTop, kMeterAt, kMeterSize)->node();
+  Decoration(meter, "Track", kCentre, {0.0f, 0.0f}, kMeterSize, kMeterTrack);
+  hud->immortalModeTimeSlider =
+      FillBar(meter, "Fill", kCentre, {0.0f, 0.0f}, kMeterSize - glm::vec2(2.0f * kMeterInset), PlayingViewController::kChargingColor);
+  hud->immortalModeTimeSlider->SetFillAmount(0.0f);
+  const glm::vec2 badgeAt{-kMeterSize.x * 0.5f - kMeterIconSize * 0.35f, 0.0f};
+  Circle(meter, "Badge", kCentre, badgeAt, kMeterIconSize, th::kWhite);
+  th::Icon(meter, "Fire", th::icon::kFire, kMeterIconSize * 0.55f, kCentre, badgeAt, kMeterIconColor);
+  meter->SetActive(false);
+  hud->immortalModeTimeCountView = meter;
+  return hud;
+}
+
+// ------------------------------------------------------------------------------ revive
+
+ReviveViewController* BuildRevive(engine::Node* ingame) {
+  engine::Node* view = View(ingame, "Revive");
+  view->AddComponent<SafeArea>();
+  auto* revive = view->AddComponent<ReviveViewController>();
+
+  engine::UiImage* veil = th::Veil(view, "Veil");
+  veil->node()->GetComponent<engine::RectTransform>()->SetSizeDelta({0.0f, 2.0f * kVeilOverhang});
+
+  engine::Node* card = th::Panel(view, "Card", kCentre, {0.0f, 0.0f}, kCardSize, th::kPanel)->node();
+  th::Label(card, "Title", "Continue?", th::kHeadingSize, kCentre, {0.0f, kTitleY}, {kCardSize.x, 140.0f}, th::kInk,
+            false);
+
+  // The countdown: a ring that empties with the time left around the seconds in whole numbers.
+  Circle(card, "CountTrack", kCentre, {0.0f, kCountY}, kCountRingSize, kCountRingTrack);
+  engine::UiImage* ring = Circle(card, "CountRing", kCentre, {0.0f, kCountY}, kCountRingSize, th::kPrimary);
+  ring->SetType(engine::UiImage::Type::Filled);
+  ring->SetFillMethod(engine::UiImage::FillMethod::Radial360);
+  ring->SetFillOrigin(engine::UiImage::FillOrigin::Top);
+  revive->reviveCountRing = ring;
+  Circle(card, "CountFace", kCentre, {0.0f, kCountY}, kCountRingSize - 2.0f * kCountRingWidth, th::kPanel);
+  revive->reviveCountTxt = th::Label(card, "Count", "", th::kTitleSize, kCentre, {0.0f, kCountY},
+                                     {kCountRingSize, kCountRingSize}, th::kInk, false);
+
+  // The balance.
+  Decoration(card, "CoinPill", kCentre, {0.0f, kCoinRowY}, kCoinPillSize, kCoinPill);
+  const float coinX = -kCoinPillSize.x * 0.5f + kCoinPillSize.y * 0.5f + 8.0f;
+  th::Icon(card, "Coin", th::icon::kCircle, th::kBodySize, kCentre, {coinX, kCoinRowY}, th::kGold);
+  th::Icon(card, "CoinStar", th::icon::kStar, th::kBodySize * 0.45f, kCentre, {coinX, kCoinRowY}, th::kWhite);
+  revive->coinAmtText = th::Label(card, "Coins", "0", th::kBodySize, kCentre, {coinX + 150.0f, kCoinRowY},
+                                  {200.0f, kCoinPillSize.y}, th::kInk, false);
+  revive->coinAmtText->SetAlignment(engine::TextAnchor::MiddleLeft);
+  revive->coinAmtText->node()->GetComponent<engine::RectTransform>()->SetAnchoredPosition({coinX + 150.0f, kCoinRowY});
+
+  // The buttons sit on the view itself, so their script paths stay short.
+  engine::Button* pay = th::PillButton(view, "Continue", "Continue", kCentre, {0.0f, kContinueY}, kReviveButtonWidth,
+                                       th::kGood);
+  // The price at the button's right end: a coin and its cost.
+  {
+    engine::Node* p = pay->node();
+    auto* caption = p->Find("Caption")->GetComponent<engine::RectTransform>();
+    caption->SetAnchoredPosition({-70.0f, 0.0f});
+    const float priceX = kReviveButtonWidth * 0.5f - 130.0f;
+    th::Icon(p, "Coin", th::icon::kCircle, th::kBodySize * 0.9f, kCentre, {priceX, 0.0f}, th::kGold);
+    th::Icon(p, "CoinStar", th::icon::kStar, th::kBodySize * 0.4f, kCentre, {priceX, 0.0f}, th::kWhite);
+    th::Label(p, "Price", "10", th::kBodySize, kCentre, {priceX + 70.0f, 0.0f}, {100.0f, th::kButtonHeight});
+  }
+  pay->AddListener([revive] { revive->ContinueWithStars(); });
+
+  th::PillButton(view, "Video", "Watch video", kCentre, {0.0f, kVideoY}, kReviveButtonWidth, th::kSecondary,
+                 th::icon::kFilm);
+
+  engine::Button* close = th::PillButton(view, "Close", "No thanks", kCentre, {0.0f, kCloseY}, kCloseWidth, th::kMuted);
+  {
+    auto* rt = close->node()->GetComponent<engine::RectTransform>();
+    rt->SetSizeDelta({kCloseWidth, kCloseHeight});
+    auto* caption = close->node()->Find("Caption");
+    caption->GetComponent<engine::RectTransform>()->SetSizeDelta({kCloseWidth, kCloseHeight});
+    caption->GetComponent<engine::Text>()->SetFontSize(th::kSmallSize);
+  }
+  close->AddListener([revive] { revive->CloseReviveViewBtn(); });
+  view->SetActive(false);
+  return revive;
+}
+
+// ------------------------------------------------------------------------------ end
+
+EndGameViewController* BuildEnd(engine::Node* ingame) {
+  engine::Node* view = View(ingame, "End");
+  view->AddComponent<SafeArea>();
+  auto* end = view->AddComponent<EndGameViewController>();
+
+  engine::UiImage* veil = th::Veil(view, "Veil", kEndVeil);
+  veil->node()->GetComponent<engine::RectTransform>()->SetSizeDelta({0.0f, 2.0f * kVeilOverhang});
+
+  engine::Text* result =
+      th::Label(view, "Result", EndGameViewController::kFailedText, th::kHeadingSize, kCentre,
+                {EndGameViewController::kResultHiddenX, kResultY}, kResultBox);
+  if (auto* outline = result->node()->GetComponent<engine::Outline>()) {
+    outline->SetEffectColor(EndGameViewController::kFailedOutline);
+    outline->SetEffectDistance(kResultOutline);
+    outline->SetEightDirections(true);
+  }
+  end->levelResultTxt = result;
+
+  engine::Text* label = th::Label(view, "NextLevelLabel", EndGameViewController::kFailedLabel, th::kBodySize, kCentre,
+                                  {EndGameViewController::kLabelHiddenX, kLabelY}, kLabelBox);
+  end->nextLevelTxtTrans = label->node()->GetComponent<engine::RectTransform>();
+  // The number rides with its label, so both slide in together.
+  engine::Node* l = label->node();
+  Circle(l, "NumberCircle", kCentre, {0.0f, kNumberBelowLabel}, kNumberCircleSize, th::kPanelHeader);
+  end->nextLevelTxt = th::Label(l, "NextLevel", "1", th::kTitleSize, kCentre, {0.0f, kNumberBelowLabel},
+                                {kNumberCircleSize * 1.6f, kNumberCircleSize});
+
+  engine::Button* replay =
+      th::IconButton(view, "Replay", th::icon::kRedo, kCentre, {0.0f, kEndButtonsY}, th::kPrimary, kReplaySize);
+  // The replay button shows its own picture (play on, or try again) instead of the font glyph.
+  if (engine::Node* glyph = replay->node()->Find("Icon")) glyph->SetActive(false);
+  end->buttonSprites = {NextLevelSprite(), RetrySprite()};
+  engine::UiImage* picture =
+      th::Box(replay->node(), "Picture", kCentre, {0.0f, 0.0f}, {kReplayIconSize, kReplayIconSize})
+          ->node()
+          ->AddComponent<engine::UiImage>(end->buttonSprites[1]);
+  picture->SetRaycastTarget(false);
+  end->buttonImage = picture;
+  replay->AddListener([end] { end->ReplayBtn(); });
+
+  engine::Button* home = th::IconButton(view, "Home", th::icon::kHome, kCentre, {-kSideButtonX, kEndButtonsY},
+                                        th::kSecondary, kSideButtonSize);
+  home->AddListener([end] { end->HomeBtn(); });
+  engine::Button* share = th::IconButton(view, "Share", th::icon::kShare, kCentre, {kSideButtonX, kEndButtonsY},
+                                         th::kSecondary, kSideButtonSize);
+  share->AddListener([end] { end->NativeShareBtn(); });
+  view->SetActive(false);
+  return end;
+}
+
+}  // namespace
+
+IngameViewController* BuildIngameViews(engine::Node* canvasRoot) {
+  engine::Node* ingame = View(canvasRoot, "Ingame");
+  auto* controller = ingame->AddComponent<IngameViewController>();
+  controller->playingViewControl = BuildPlaying(ingame, controller);
+  controller->reviveViewControl = BuildRevive(ingame);
+  controller->endGameViewControl = BuildEnd(ingame);
+  ingame->SetActive(false);
+  return controller;
+}
+
+}  // namespace game
