@@ -11,6 +11,10 @@ function(vorlintz_warnings target)
     -Wunused -Woverloaded-virtual -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-stringop-overflow -Wno-restrict)
+  elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # clang's -Wdouble-promotion also flags plain float-to-double initialisations, which are
+    # exact; GCC (the CI compiler) keeps checking the arithmetic promotions that cost speed.
+    target_compile_options(${target} PRIVATE -Wno-double-promotion)
   endif()
   if(VORLINTZ_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
