@@ -1,26 +1,25 @@
 #include "game/scenes/game_scenes.h"
 
+#include <string>
+
 #include "engine/core/log.h"
+#include "engine/core/trace.h"
 #include "engine/core/world.h"
 #include "game/foundation/player_prefs_controller.h"
+#include "game/scenes/home_scene.h"
 #include "game/scenes/ingame_scene.h"
-#include "game/screens/ingame_view_controller.h"
-#include "game/screens/playing_view_controller.h"
-#include "game/screens/view_manager.h"
+#include "game/scenes/interface_scene.h"
+#include "game/scenes/loading_scene.h"
+#include "game/screens/load_game.h"
 #include "game/services/services_manager.h"
 
 namespace game {
 namespace {
 
-// The screen director with the in-game view and its HUD, kept for the whole run.
-void BuildDirector(engine::World& w) {
-  engine::Node* root = w.CreateNode("ViewManager");
-  auto* director = root->AddComponent<ViewManager>();
-  engine::Node* ingame = root->AddChild("IngameView");
-  director->ingameViewControl = ingame->AddComponent<IngameViewController>();
-  director->ingameViewControl->playingViewControl =
-      ingame->AddChild("PlayingView")->AddComponent<PlayingViewController>();
-}
+// The game's identifiers with the outside services: the advertising account's game id and
+// the package id of the store listing that the rate button opens.
+constexpr const char* kAdsGameId = "vorlintz3d";
+constexpr const char* kStorePackageId = "com.kelvaro.vorlintz3d";
 
 void BuildServices(engine::World& w) {
   engine::Node* root = w.CreateNode("ServicesManager");
@@ -36,28 +35,38 @@ std::shared_ptr<const GameData> DataOrDefaults(const SceneOptions& options) {
   return std::make_shared<const GameData>();
 }
 
+// Every scene load is written to the trace as the scene is built.
+void Register(engine::World& world, const char* name, engine::World::SceneBuilder build) {
+  world.RegisterScene(name, [name, build = std::move(build)](engine::World& w) {
+    engine::TraceEvent("scene").Str("name", name);
+    build(w);
+  });
+}
+
 }  // namespace
 
 void RegisterGameScenes(engine::World& world, const SceneOptions& options) {
   const std::shared_ptr<const GameData> data = DataOrDefaults(options);
-  world.RegisterScene(kIngameScene, [data](engine::World& w) { BuildIngameScene(w, *data); });
+  Register(world, kIngameScene, [data](engine::World& w) { BuildIngameScene(w, *data); });
+  Register(world, kHomeScene, [](engine::World& w) { BuildHomeScene(w); });
+  Register(world, kLoadingScene, [](engine::World& w) { BuildLoadingScene(w); });
 
-  world.RegisterScene(kStartScene, [options](engine::World& w) {
+  Register(world, kStartScene, [options](engine::World& w) {
     // The facade must exist before anything reads through it, and its start-time vibration
     // default must be written before any vibration is asked for: it is the first object of
     // the run and never goes away.
     engine::Node* prefs = w.CreateNode("PlayerPrefs");
     prefs->AddComponent<PlayerPrefsController>();
     w.DontDestroyOnLoad(prefs);
-    BuildDirector(w);
+    BuildInterface(w, InterfaceSettings{kAdsGameId, kStorePackageId});
     BuildServices(w);
 
-    if (!options.firstScene.empty()) {
-      if (w.HasScene(options.firstScene)) {
-        w.LoadScene(options.firstScene);
-      } else {
-        engine::log::Error("there is no scene named '{}'", options.firstScene);
-      }
+    if (options.firstScene.empty()) {
+      w.CreateNode("LoadGame")->AddComponent<LoadGame>();
+    } else if (w.HasScene(options.firstScene)) {
+      w.LoadScene(options.firstScene);
+    } else {
+      engine::log::Error("there is no scene named '{}'", options.firstScene);
     }
   });
 }

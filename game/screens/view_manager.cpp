@@ -1,22 +1,441 @@
 #include "game/screens/view_manager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/core/trace.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/storage/prefs_store.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "game/foundation/easy_type.h"
+#include "game/foundation/event_manager.h"
+#include "game/foundation/player_prefs_controller.h"
+#include "game/level/ingame_manager.h"
+#include "game/level/level_enums.h"
+#include "game/screens/home_view_controller.h"
 #include "game/screens/ingame_view_controller.h"
+#include "game/screens/loading_view_controller.h"
+#include "game/screens/pause_panel.h"
+#include "game/screens/scene_loader.h"
+#include "game/screens/setting_panel.h"
+#include "game/screens/toast.h"
+#include "game/screens/tutorial_panel.h"
+#include "game/services/coin_shop.h"
+#include "game/services/demo_vibration.h"
+#include "game/services/services_manager.h"
+#include "game/services/shop_frame.h"
+#include "game/services/sound_manager.h"
+#include "platform/advertising.h"
+#include "platform/display.h"
+
+namespace {
+
+constexpr std::string_view kHomeScene = "Home";
+constexpr std::string_view kIngameScene = "Ingame";
+constexpr std::string_view kLoadingScene = "Loading";
+constexpr std::string_view kCurrencyKey = "currency";
+constexpr std::string_view kTrailColorProperty = "_EmissionColor";
+
+constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec4 kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
+
+engine::Node* NodeOf(const engine::Component* c) { return c ? c->node() : nullptr; }
+
+void Show(const engine::Component* screen) {
+  if (screen) screen->node()->SetActive(true);
+}
+
+void Hide(const engine::Component* screen) {
+  if (screen) screen->node()->SetActive(false);
+}
+
+EventManager& Hub() { return *EventManager::GetInstance(); }
+
+Kelvaro::SoundManager* Sound() {
+  ServicesManager* services = ServicesManager::Instance();
+  return services ? services->SoundManager() : nullptr;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------ lifecycle
 
 void ViewManager::Awake() {
-  if (!RegisterInstance(this)) return;
+  registered_ = RegisterInstance(this);
+  if (!registered_) return;
   if (!node()->parent()) world()->DontDestroyOnLoad(node());
+}
+
+void ViewManager::OnEnable() {
+  if (!registered_) return;
+  EventManager& hub = Hub();
+  hub.OnPlayClicked.Add<&ViewManager::PlayBtn>(this);
+  hub.OnCharacterShopOpen.Add<&ViewManager::CharacterShopClicked>(this);
+  hub.OnCoinShop.Add<&ViewManager::CoinShopClicked>(this);
+  hub.OnSetting.Add<&ViewManager::SettingClicked>(this);
+  hub.OnPause.Add<&ViewManager::PauseClicked>(this);
+  hub.OnPauseClosed.Add<&ViewManager::PauseClosed>(this);
+  hub.OnCoinShopClosed.Add<&ViewManager::CoinShopClosed>(this);
+  hub.OnSettingClosed.Add<&ViewManager::SettingClosed>(this);
+  hub.OnCharacterShopClosed.Add<&ViewManager::CharacterShopClosed>(this);
+  hub.OnTutorial.Add<&ViewManager::ShowTutorial>(this);
+  hub.OnTutorialClose.Add<&ViewManager::ShowTutorialClose>(this);
+}
+
+void ViewManager::OnDisable() {
+  if (!registered_) return;
+  EventManager& hub = Hub();
+  hub.OnPlayClicked.Remove<&ViewManager::PlayBtn>(this);
+  hub.OnCharacterShopOpen.Remove<&ViewManager::CharacterShopClicked>(this);
+  hub.OnCoinShop.Remove<&ViewManager::CoinShopClicked>(this);
+  hub.OnSetting.Remove<&ViewManager::SettingClicked>(this);
+  hub.OnPause.Remove<&ViewManager::PauseClicked>(this);
+  hub.OnPauseClosed.Remove<&ViewManager::PauseClosed>(this);
+  hub.OnCoinShopClosed.Remove<&ViewManager::CoinShopClosed>(this);
+  hub.OnSettingClosed.Remove<&ViewManager::SettingClosed>(this);
+  hub.OnCharacterShopClosed.Remove<&ViewManager::CharacterShopClosed>(this);
+  hub.OnTutorial.Remove<&ViewManager::ShowTutorial>(this);
+  hub.OnTutorialClose.Remove<&ViewManager::ShowTutorialClose>(this);
+}
+
+void ViewManager::Start() {
+  if (!registered_) return;
+  lastScreen = NodeOf(homeViewControl);
+  InitializeAds();
+  if (!engine::Prefs::HasKey(kCurrencyKey)) engine::Prefs::SetInt(kCurrencyKey, kFirstRunCoins);
+  platform::KeepDisplayOn();
+  if (Kelvaro::SoundManager* sound = Sound()) {
+    sound->PlayMusic(sound->background, kMusicFadeInTime);
+  } else {
+    engine::log::Warn("screen director: no sound manager, so no background music");
+  }
 }
 
 void ViewManager::OnDestroy() { UnregisterInstance(this); }
 
 void ViewManager::RemapReferences(const engine::Remap& remap) {
-  if (ingameViewControl) ingameViewControl = remap(ingameViewControl);
+  homeViewControl = remap(homeViewControl);
+  loadingViewControl = remap(loadingViewControl);
+  ingameViewControl = remap(ingameViewControl);
+  coinshop = remap(coinshop);
+  characterShop = remap(characterShop);
+  setting = remap(setting);
+  pause = remap(pause);
+  tutorial = remap(tutorial);
+  vibration = remap(vibration);
+  toast = remap(toast);
+  interfaceGroup = remap(interfaceGroup);
+  lastScreen = remap(lastScreen);
 }
 
+void ViewManager::InitializeAds() {
+  platform::Advertising& ads = platform::Advertising::Get();
+  if (!ads.IsInitialized()) ads.Initialize(adsGameId, /*testMode=*/false);
+}
+
+// Going to the background in the middle of play pauses the level, so the player comes back
+// to the pause panel instead of to a ball that kept falling while nobody watched.
+void ViewManager::OnApplicationPause(bool paused) {
+  if (!paused) return;
+  IngameManager* level = IngameManager::Instance();
+  if (level && level->IngameState() == Kelvaro::IngameState::Ingame_Playing) level->Pause();
+}
+
+// ------------------------------------------------------------------------------ scene flow
+
 void ViewManager::OnLoadingSceneDone(std::string_view sceneName) {
-  // The views that this switches between do not exist yet.
-  engine::log::Debug("screen director: scene '{}' is ready", sceneName);
+  if (sceneName == kHomeScene) {
+    Show(homeViewControl);
+    if (homeViewControl) homeViewControl->OnShow();
+    Hide(loadingViewControl);
+    Hide(ingameViewControl);
+  } else if (sceneName == kIngameScene) {
+    Show(ingameViewControl);
+    if (ingameViewControl) ingameViewControl->OnShow();
+    Hide(loadingViewControl);
+    Hide(homeViewControl);
+  } else if (sceneName == kLoadingScene) {
+    Show(loadingViewControl);
+    if (loadingViewControl) loadingViewControl->OnShow();
+    Hide(ingameViewControl);
+    Hide(homeViewControl);
+  } else {
+    engine::log::Debug("screen director: '{}' is not a scene it has a view for", sceneName);
+    return;
+  }
+  if (sceneName == kLoadingScene) {
+    if (sceneChange_ == SceneChange::Requested) SetSceneChange(SceneChange::Loading);
+  } else {
+    SetSceneChange(SceneChange::None);
+  }
+}
+
+void ViewManager::LoadScene(std::string_view sceneName, float delay) {
+  if (sceneChange_ != SceneChange::None) {
+    engine::log::Debug("screen director: '{}' asked for while a scene change is on its way; ignored", sceneName);
+    return;
+  }
+  SetSceneChange(SceneChange::Requested);
+  StartRoutine(CRLoadingScene(std::string(sceneName), delay));
+}
+
+void ViewManager::SetSceneChange(SceneChange change) {
+  if (change == sceneChange_) return;
+  sceneChange_ = change;
+  switch (change) {
+    case SceneChange::None: engine::log::Debug("screen director: scene change done"); break;
+    case SceneChange::Requested: engine::log::Debug("screen director: scene change requested"); break;
+    case SceneChange::Loading: engine::log::Debug("screen director: loading the target scene"); break;
+  }
+  if (interfaceGroup) interfaceGroup->SetInteractable(change == SceneChange::None);
+}
+
+engine::Routine ViewManager::CRLoadingScene(std::string sceneName, float delay) {
+  co_await engine::WaitSeconds{delay};
+  SceneLoader::SetTargetScene(sceneName);
+  world()->LoadScene(kLoadingScene);
+}
+
+// ------------------------------------------------------------------------------ hub handlers
+
+void ViewManager::PlayBtn() { LoadScene(kIngameScene, kSceneChangeDelay); }
+
+void ViewManager::CharacterShopClicked() {
+  PlayClickButtonSound();
+  Hide(homeViewControl);
+  lastScreen = NodeOf(characterShop);
+  Show(characterShop);
+}
+
+void ViewManager::CharacterShopClosed() {
+  PlayClickButtonSound();
+  lastScreen = NodeOf(homeViewControl);
+  Hide(characterShop);
+  Show(homeViewControl);
+}
+
+void ViewManager::SettingClicked() {
+  PlayClickButtonSound();
+  lastScreen = NodeOf(setting);
+  Show(setting);
+}
+
+void ViewManager::SettingClosed() {
+  PlayClickButtonSound();
+  lastScreen = NodeOf(homeViewControl);
+  Hide(setting);
+}
+
+void ViewManager::CoinShopClicked() {
+  PlayClickButtonSound();
+  lastScreen = NodeOf(coinshop);
+  Show(coinshop);
+}
+
+// The coin shop hands the back key to the character shop even when it was opened from the
+// revive view; in the level the back key is decided by the game state first, so the revive
+// view keeps working.
+void ViewManager::CoinShopClosed() {
+  PlayClickButtonSound();
+  lastScreen = NodeOf(characterShop);
+  Hide(coinshop);
+}
+
+void ViewManager::PauseClicked() {
+  PlayClickButtonSound();
+  lastScreen = NodeOf(pause);
+  engine::Time::SetTimeScale(0.0f);
+  Show(pause);
+}
+
+void ViewManager::PauseClosed() {
+  PlayClickButtonSound();
+  engine::Time::SetTimeScale(1.0f);
+  Hide(pause);
+}
+
+void ViewManager::ShowTutorial() {
+  PlayClickButtonSound();
+  lastScreen = NodeOf(tutorial);
+  engine::Time::SetTimeScale(0.0f);
+  Show(tutorial);
+}
+
+void ViewManager::ShowTutorialClose() {
+  PlayClickButtonSound();
+  engine::Time::SetTimeScale(1.0f);
+  Hide(tutorial);
+}
+
+void ViewManager::PlayClickButtonSound() {
+  if (Kelvaro::SoundManager* sound = Sound()) sound->PlayOneSound(sound->button);
+}
+
+// ------------------------------------------------------------------------------ back key
+
+void ViewManager::Update() {
+  if (engine::Input::BackPressed()) HandleBackKey();
+}
+
+void ViewManager::HandleBackKey() {
+  // Between a scene-change request and the loading scene the screen is already on its way
+  // out: a back press there could only pause a level that is being left (and hold the change
+  // at time scale 0) or open a second change.
+  if (sceneChange_ == SceneChange::Requested) return;
+  if (IngameManager::Instance()) {
+    HandleBackKeyInLevel();
+  } else {
+    HandleBackKeyElsewhere();
+  }
+}
+
+void ViewManager::HandleBackKeyInLevel() {
+  IngameManager& level = *IngameManager::Instance();
+  using Kelvaro::IngameState;
+  switch (level.IngameState()) {
+    case IngameState::Ingame_Playing: level.Pause(); return;
+    case IngameState::Ingame_Revive:
+      if (lastScreen && lastScreen == NodeOf(coinshop)) {
+        Hub().CallCoinShopClosed();
+      } else {
+        level.GameOver();
+      }
+      return;
+    case IngameState::Ingame_GameOver:
+    case IngameState::Ingame_CompletedLevel:
+      lastScreen = NodeOf(homeViewControl);
+      LoadScene(kHomeScene, kSceneChangeDelay);
+      return;
+    case IngameState::Ingame_Pause: level.PauseClosed(); return;
+    case IngameState::Ingame_Tutorial: level.TutorialClosed(); return;
+    case IngameState::Ingame_CoinShop: return;
+  }
+}
+
+void ViewManager::HandleBackKeyElsewhere() {
+  if (!lastScreen) return;
+  EventManager& hub = Hub();
+  if (lastScreen == NodeOf(homeViewControl)) {
+    engine::TraceEvent("quit").Str("why", "back key on the home screen");
+    engine::log::Info("back key on the home screen: quitting");
+    world()->RequestQuit();
+  } else if (lastScreen == NodeOf(characterShop)) {
+    hub.CallCharacterShopClosed();
+  } else if (lastScreen == NodeOf(coinshop)) {
+    hub.CallCoinShopClosed();
+  } else if (lastScreen == NodeOf(pause)) {
+    hub.CallPauseClosed();
+  } else if (lastScreen == NodeOf(setting)) {
+    hub.CallSettingClosed();
+  }
+  // The tutorial, revive and end views take no back key outside the level.
+}
+
+// ------------------------------------------------------------------------------ player colour
+
+void ViewManager::SetPlayerColor() {
+  const int selected = PlayerPrefsController::GetPlayerType();
+  if (selected < 0 || selected > 10) return;
+  if (playerColor.size() < kMinPaletteSize) {
+    engine::log::Error("screen director: the player palette has {} colours, it needs at least {}",
+                       playerColor.size(), kMinPaletteSize);
+    return;
+  }
+  auto trail = [this](const glm::vec4& c) {
+    if (playerTrailMat) playerTrailMat->SetColor(kTrailColorProperty, c);
+  };
+  switch (selected) {
+    case 0: {
+      const int k = engine::Random::Range(0, static_cast<int>(playerColor.size()));
+      const glm::vec4 c = playerColor[static_cast<std::size_t>(k)];
+      if (playerMat) playerMat->SetColor(c);
+      trail(c);
+      break;
+    }
+    case 1: trail(playerColor[10]); break;
+    case 2: trail(playerColor[9]); break;
+    case 3:
+    case 5:
+    case 8: trail(playerColor[4]); break;
+    case 4: trail(kWhite); break;
+    case 6: trail(kBlack); break;
+    case 7: trail(kRed); break;
+    case 9:
+    case 10: trail(playerColor[0]); break;
+    default: break;
+  }
+}
+
+// ------------------------------------------------------------------------------ UI routines
+
+void ViewManager::MoveRect(engine::RectTransform* rect, glm::vec2 startPos, glm::vec2 endPos, float movingTime) {
+  if (!rect) return;
+  StartRoutine(CRMovingRect(rect, startPos, endPos, movingTime));
+}
+
+void ViewManager::ScaleRect(engine::RectTransform* rect, glm::vec2 startScale, glm::vec2 endScale,
+                            float scalingTime) {
+  if (!rect) return;
+  StartRoutine(CRScalingRect(rect, startScale, endScale, scalingTime));
+}
+
+void ViewManager::FadeImage(engine::Graphic* image, float startAlpha, float endAlpha, float fadingTime) {
+  if (!image) return;
+  StartRoutine(CRFadingImage(image, startAlpha, endAlpha, fadingTime));
+}
+
+namespace {
+// The blend factor of the UI routines at t of `total` seconds.
+float SlideFactor(float t, float total) {
+  return std::clamp(EasyType::MatchedLerpType(LerpType::EaseInOutQuart, t / total), 0.0f, 1.0f);
+}
+}  // namespace
+
+engine::Routine ViewManager::CRMovingRect(engine::RectTransform* rect, glm::vec2 startPos, glm::vec2 endPos,
+                                          float movingTime) {
+  const glm::vec2 now = rect->anchoredPosition();
+  if (std::round(now.x) == endPos.x && std::round(now.y) == endPos.y) co_return;
+  rect->SetAnchoredPosition(startPos);
+  float t = 0.0f;
+  while (t < movingTime) {
+    t += engine::Time::deltaTime();
+    const float f = SlideFactor(t, movingTime);
+    rect->SetAnchoredPosition(startPos + f * (endPos - startPos));
+    co_await engine::NextFrame{};
+  }
+}
+
+engine::Routine ViewManager::CRScalingRect(engine::RectTransform* rect, glm::vec2 startScale, glm::vec2 endScale,
+                                           float scalingTime) {
+  engine::Node* n = rect->node();
+  n->SetLocalScale({startScale.x, startScale.y, 0.0f});
+  float t = 0.0f;
+  while (t < scalingTime) {
+    t += engine::Time::deltaTime();
+    const glm::vec2 s = startScale + SlideFactor(t, scalingTime) * (endScale - startScale);
+    n->SetLocalScale({s.x, s.y, 0.0f});
+    co_await engine::NextFrame{};
+  }
+}
+
+engine::Routine ViewManager::CRFadingImage(engine::Graphic* image, float startAlpha, float endAlpha,
+                                           float fadingTime) {
+  const glm::vec4 base = image->color();
+  const glm::vec4 start{base.r, base.g, base.b, startAlpha};
+  const glm::vec4 end{base.r, base.g, base.b, endAlpha};
+  image->SetColor(start);
+  float t = 0.0f;
+  while (t < fadingTime) {
+    t += engine::Time::deltaTime();
+    image->SetColor(start + SlideFactor(t, fadingTime) * (end - start));
+    co_await engine::NextFrame{};
+  }
 }

@@ -10,3 +10,11 @@ void googlePlayScript::UnlockAchievement(std::string_view id) {
 void googlePlayScript::AddScoreToLeaderboard(std::string_view id, int64_t score) {
   engine::log::Debug("game services: signed out, score {} for {} not reported", score, id);
 }
+
+void googlePlayScript::ShowAcheievemnt() {
+  engine::log::Info("game services: no client on this platform, so no achievements screen to open");
+}
+
+void googlePlayScript::ShowLeaderboard() {
+  engine::log::Info("game services: no client on this platform, so no leaderboards screen to open");
+}

@@ -12,4 +12,8 @@ class googlePlayScript {
   static void UnlockAchievement(std::string_view id);
   // Reports the score if the player is signed in; otherwise nothing.
   static void AddScoreToLeaderboard(std::string_view id, int64_t score);
+  // Would sign in and open the client's achievements or leaderboards screen; without a client
+  // there is no screen to open, which is logged.
+  static void ShowAcheievemnt();
+  static void ShowLeaderboard();
 };

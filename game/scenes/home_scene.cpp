@@ -1,0 +1,9 @@
+#include "game/scenes/home_scene.h"
+
+#include "game/ball/home_ball_scene.h"
+
+namespace game {
+
+void BuildHomeScene(engine::World& world) { BuildHomeBall(world); }
+
+}  // namespace game

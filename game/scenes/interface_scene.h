@@ -1,0 +1,36 @@
+#pragma once
+// The persistent interface: one canvas (with its event system) that carries every screen and
+// panel of the game, and on the same root node the screen director and the vibration
+// component. Built once, by the start scene, and kept for the whole run; a second build finds
+// the director already there and its copy removes itself.
+//
+// Node names are part of the game's interface to QA scripts (`click Canvas/Home/Play`):
+//   Canvas/Home/{Play, Shop, Settings, Rate, Menu, Column/{Leaderboard, Achievements, Sound, Music}}
+//   Canvas/Settings/Panel/{Music, Sound, Vibration, Close}
+//   Canvas/Pause/Panel/{Resume, Restart, Home, Close}
+//   Canvas/Tutorial/Panel/Close
+//   Canvas/CharacterShop/Panel/{GetCoins, Close}
+//   Canvas/CoinShop/Panel/{Video, Close}
+//   Canvas/Loading, Canvas/Toast, and the in-game views under Canvas/Ingame.
+#include <string>
+
+namespace engine {
+class Node;
+class World;
+}  // namespace engine
+class ViewManager;
+
+namespace game {
+
+inline constexpr const char* kCanvasName = "Canvas";
+
+// The outside identifiers the interface needs.
+struct InterfaceSettings {
+  std::string adsGameId;
+  std::string storePackageId;
+};
+
+// Builds the canvas, its screens and the director; returns the director.
+ViewManager* BuildInterface(engine::World& world, const InterfaceSettings& settings);
+
+}  // namespace game

@@ -1,0 +1,39 @@
+#pragma once
+// RewardedAdButton: a button that shows a rewarded video and grants its reward when the video
+// was watched to the end — 10 coins in the coin shop, a continue of the run on the revive
+// view. With no video ready it says so with a toast and stops reacting until it is next
+// enabled. A listener of the advertising service while enabled.
+#include <string_view>
+
+#include "engine/core/component.h"
+#include "platform/advertising.h"
+
+namespace engine {
+class Animator;
+class Button;
+}  // namespace engine
+
+class RewardedAdButton : public engine::Behaviour<RewardedAdButton>, public platform::AdvertisingListener {
+ public:
+  enum class RewardType { Continue = 0, Coins = 1 };
+
+  static constexpr std::string_view kPlacement = "rewardedVideo";
+  static constexpr int kRewardCoins = 10;
+
+  // ---- authored ----
+  RewardType rewardtype = RewardType::Coins;
+  engine::Button* videoAdBtn = nullptr;
+  engine::Animator* anim = nullptr;
+
+  void Click();
+  void Add10Coins();
+
+  void OnAdFinished(std::string_view placementId, platform::ShowResult result) override;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void RemapReferences(const engine::Remap& remap) override;
+
+ private:
+  void SetReviveVideoShowing(bool showing);
+};
