@@ -30,7 +30,7 @@ constexpr glm::vec4 kSkyBottom{0.99f, 0.76f, 0.72f, 1.0f};
 // The camera looks at the bounce from the front and a little above; the pillar top sits at
 // about a third of the screen's height and the top of the bounce below the level label.
 constexpr glm::vec3 kCameraPosition{0.0f, 4.2f, -14.0f};
-constexpr glm::vec3 kCameraLook{0.0f, 2.3f, 0.0f};
+constexpr glm::vec3 kCameraLook{0.0f, 2.0f, 0.0f};
 constexpr float kFieldOfView = 55.0f;
 
 constexpr glm::vec3 kSunEuler{50.0f, 30.0f, 0.0f};

@@ -22,7 +22,7 @@ struct SkyPlacement {
   // band of ±5 are scaled by this to fill the view at `distance`.
   float scale = 3.0f;
   // Width of a cloud sprite in local units (height follows the texture's shape).
-  float cloudWidth = 3.2f;
+  float cloudWidth = 4.2f;
 };
 
 // The cloud kinds: detached, inactive trees with a sprite and a CloudController each.

@@ -13,6 +13,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "game/ball/effect_manager.h"
+#include "game/ball/sky_clouds.h"
 #include "game/level/center_pillar_controller.h"
 #include "game/level/ingame_manager.h"
 #include "game/level/pool_manager.h"
@@ -111,6 +112,8 @@ void BuildIngameScene(engine::World& world, const GameData& data) {
   engine::ParticleSystem* confettiLeft =
       AddConfetti(cameraNode, "Confetti Left", {-kConfettiOffset.x, kConfettiOffset.y, kConfettiOffset.z});
   engine::ParticleSystem* confettiRight = AddConfetti(cameraNode, "Confetti Right", kConfettiOffset);
+  // The sky hangs from the camera, so its clouds stay behind the tower all the way down.
+  BuildSkyClouds(*cameraNode);
 
   engine::Node* lightNode = world.CreateNode("Directional Light");
   lightNode->SetEulerAngles(kSunLightEuler);
