@@ -29,7 +29,7 @@ struct BallTuning {
   float radius = 0.3f;
   // Where the ball hangs at the start, above the ring's centre line between pillar and rim,
   // relative to the top ring's centre; the first fall drops it onto that ring.
-  glm::vec3 startOffset{0.0f, 1.0f, -1.1f};
+  glm::vec3 startOffset{0.0f, 2.0f, -1.1f};
 
   // ---- "camera" ----
   float smoothTime = 0.2f;

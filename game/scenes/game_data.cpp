@@ -12,7 +12,10 @@ std::shared_ptr<const GameData> LoadGameData(const std::filesystem::path& folder
   if (!levels) return nullptr;
   auto tuning = LoadIngameTuning(folder / kTuningFile, error);
   if (!tuning) return nullptr;
+  auto ball = LoadBallTuning(folder / kTuningFile, error);
+  if (!ball) return nullptr;
   auto data = std::make_shared<GameData>();
+  data->ball = *ball;
   data->levels = std::make_shared<const Kelvaro::LevelTable>(std::move(*levels));
   data->ingame = *tuning;
   return data;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "game/ball/ball_tuning.h"
 #include "game/level/data_error.h"
 #include "game/level/level_config.h"
 #include "game/scenes/ingame_tuning.h"
@@ -15,6 +16,7 @@ namespace game {
 struct GameData {
   std::shared_ptr<const Kelvaro::LevelTable> levels;
   IngameTuning ingame;
+  BallTuning ball;
 };
 
 inline constexpr const char* kLevelsFile = "levels.json";

@@ -12,6 +12,7 @@
 #include "engine/render/mesh_primitives.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "game/ball/ball_scene.h"
 #include "game/ball/effect_manager.h"
 #include "game/ball/sky_clouds.h"
 #include "game/level/center_pillar_controller.h"
@@ -161,7 +162,10 @@ void BuildIngameScene(engine::World& world, const GameData& data) {
   // ---- ring pool, effects ----
   auto* pool = world.CreateNode("PoolManager")->AddComponent<PoolManager>();
   Kelvaro::RingTemplateLibrary::Shared()->InstallInto(*pool);
-  world.CreateNode("EffectManager")->AddComponent<EffectManager>();
+  auto* effects = world.CreateNode("EffectManager")->AddComponent<EffectManager>();
+
+  // ---- the ball, its effects and the camera's follow ----
+  BuildBallScene(world, data.ball, *cameraNode, *effects, top);
 
   // ---- the level manager, last: it builds the level once everything above exists ----
   auto* manager = world.CreateNode("IngameManager")->AddComponent<IngameManager>();

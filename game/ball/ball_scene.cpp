@@ -1,0 +1,96 @@
+#include "game/ball/ball_scene.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/node.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/trail_renderer.h"
+#include "game/ball/camera_controller.h"
+#include "game/ball/character_models.h"
+#include "game/ball/effect_manager.h"
+#include "game/ball/effect_templates.h"
+#include "game/ball/player_controller.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kBallShader = "Custom/self-illumni-spec";
+// The default ball is a glossy plastic.
+constexpr float kBallShininess = 0.65f;
+constexpr glm::vec4 kBallSpecular{0.85f, 0.85f, 0.85f, 1.0f};
+// Until the screen director picks one from the palette, the default ball takes this entry:
+// a blue that stands out on the warm and the green bands alike.
+constexpr std::size_t kDefaultPaletteEntry = 6;
+
+glm::vec3 LookEuler(const glm::vec3& from, const glm::vec3& to) {
+  const glm::vec3 d = glm::normalize(to - from);
+  const float pitch = glm::degrees(std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)));
+  const float yaw = glm::degrees(std::atan2(d.x, d.z));
+  return {pitch, yaw, 0.0f};
+}
+
+}  // namespace
+
+BallSceneParts BuildBallScene(engine::World& world, const BallTuning& tuning, engine::Node& cameraNode,
+                              EffectManager& effects, const glm::vec3& topRing) {
+  const EffectTemplates::Sprites sprites = EffectTemplates::MakeSprites();
+
+  // ---- effects pools ----
+  effects.fadingStackTemplate = EffectTemplates::FadingRing();
+  effects.splashesTextureTemplate = EffectTemplates::SplashDecal(tuning, sprites);
+  effects.splashesDustTemplate = EffectTemplates::DustBurst(tuning, sprites);
+
+  // ---- the ball ----
+  const glm::vec4 defaultColor = CharacterModels::Palette()[kDefaultPaletteEntry];
+  engine::MaterialPtr ballMaterial = engine::Material::Create(kBallShader);
+  ballMaterial->SetName("PlayerMaterial");
+  ballMaterial->SetColor(defaultColor);
+  ballMaterial->SetColor("_SpecColor", kBallSpecular);
+  ballMaterial->SetFloat("_Shininess", kBallShininess);
+  engine::MaterialPtr trailMaterial = engine::Material::Create("Particles/Alpha");
+  trailMaterial->SetName("PlayerTrailMaterial");
+  trailMaterial->SetColor("_EmissionColor", defaultColor);
+
+  engine::Node* ballNode = world.CreateNode("Player");
+  const glm::vec3 start = topRing + tuning.startOffset;
+  ballNode->SetPosition(start);
+  auto* ball = ballNode->AddComponent<PlayerController>();
+  ball->jumpUpVelocity = tuning.jumpUpVelocity;
+  ball->fallDownVelocity = tuning.fallDownVelocity;
+  ball->minScale = tuning.minScale;
+  ball->maxScale = tuning.maxScale;
+  ball->scalingFactor = tuning.scalingFactor;
+  ball->timeCountToEnableImmortalMode = tuning.timeCountToEnableImmortalMode;
+  ball->immortalModeTime = tuning.immortalModeTime;
+  ball->isTestImmortal = tuning.isTestImmortal;
+  ball->playerMaterial = ballMaterial;
+  ball->trailMaterial = trailMaterial;
+  for (int i = 0; i < CharacterModels::kCount; ++i) {
+    engine::Node* look = CharacterModels::Build(i, *ballNode, tuning.radius, ballMaterial);
+    ball->characters.push_back(look);
+    ball->playerColors.push_back(CharacterModels::SignatureColors()[static_cast<std::size_t>(i)]);
+  }
+  // Every look has the plain ball's height; its box, which never turns, is the one measured.
+  ball->meshRender = ball->characters.front()->GetComponent<engine::MeshRenderer>();
+  ball->trailEffect = EffectTemplates::AddTrail(*ballNode, tuning, trailMaterial)->node();
+  ball->fireEffect = EffectTemplates::AddFire(*ballNode, tuning, sprites);
+  ball->explodeEffect = EffectTemplates::AddExplosion(*ballNode, tuning, sprites);
+
+  // ---- the camera, framed on the ball's start ----
+  const glm::vec3 eye = start + tuning.cameraOffset;
+  cameraNode.SetPosition(eye);
+  cameraNode.SetEulerAngles(LookEuler(eye, start + tuning.cameraLookOffset));
+  // The scene's own view, kept on screens the aspect table does not list.
+  if (auto* camera = cameraNode.GetComponent<engine::Camera>()) camera->fieldOfView = tuning.fieldOfView;
+  auto* follow = cameraNode.AddComponent<CameraController>();
+  follow->smoothTime = tuning.smoothTime;
+
+  return {ball, follow};
+}
+
+}  // namespace game

@@ -1,0 +1,44 @@
+#pragma once
+// EffectTemplates: the authored look of the ball's effects, built in code — the pooled
+// templates of the effects manager (fading ring, splash decal, dust puff) and the effects the
+// ball carries (trail, fire, explosion). Stateless; the templates are detached, inactive trees
+// owned by whoever keeps the shared pointer (the effects manager).
+#include <memory>
+
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
+#include "game/ball/ball_tuning.h"
+
+namespace engine {
+class Node;
+class ParticleSystem;
+class TrailRenderer;
+}  // namespace engine
+
+class EffectTemplates {
+ public:
+  // The sprites every effect of one scene shares.
+  struct Sprites {
+    engine::TexturePtr splash;
+    engine::TexturePtr dust;
+    engine::TexturePtr spark;
+    engine::TexturePtr flame;
+    // Glowing effects (fire, sparks) add light rather than cover what is behind them.
+    engine::MaterialPtr additive;
+  };
+  static Sprites MakeSprites();
+
+  // A ring-shaped flash the size of a tower ring, carrying a FadingStackController.
+  static std::shared_ptr<engine::Node> FadingRing();
+  // A flat sprite carrying a SplashesTextureController.
+  static std::shared_ptr<engine::Node> SplashDecal(const game::BallTuning& tuning, const Sprites& sprites);
+  // A short puff of dust (a particle system that does not play by itself).
+  static std::shared_ptr<engine::Node> DustBurst(const game::BallTuning& tuning, const Sprites& sprites);
+
+  // Effects carried by the ball, added as children of `ball`.
+  static engine::TrailRenderer* AddTrail(engine::Node& ball, const game::BallTuning& tuning,
+                                         const engine::MaterialPtr& trailMaterial);
+  static engine::ParticleSystem* AddFire(engine::Node& ball, const game::BallTuning& tuning, const Sprites& sprites);
+  static engine::ParticleSystem* AddExplosion(engine::Node& ball, const game::BallTuning& tuning,
+                                              const Sprites& sprites);
+};

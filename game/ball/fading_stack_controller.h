@@ -1,0 +1,42 @@
+#pragma once
+// FadingStackController: one pooled fading ring — the ring-shaped flash left where the ball
+// smashes a ring on fire. It widens, flattens to nothing and fades out, then switches its
+// node off and waits in the effects pool for the next smash. Lives as long as its scene.
+#include <glm/glm.hpp>
+
+#include <cstdint>
+
+#include "engine/core/component.h"
+
+namespace engine {
+class MeshRenderer;
+}
+
+class FadingStackController : public engine::Behaviour<FadingStackController> {
+ public:
+  // ---- authored (found on the same node when not set) ----
+  engine::MeshRenderer* render = nullptr;
+
+  // Starts the fade from scale 1: the ring grows to `scaleFactor` times its width while its
+  // height goes to 0 and its colour to transparent, over `fadingTime` seconds.
+  void StartFade(float scaleFactor, float fadingTime);
+  bool fading() const { return fading_; }
+
+  void Update() override;
+  void RemapReferences(const engine::Remap& remap) override;
+
+ private:
+  // One frame of the fade: the step a routine would take each time it resumes.
+  void Step();
+  void Finish();
+
+  bool fading_ = false;
+  // The frame of the last step: a fade started during this frame's updates takes no second step.
+  uint64_t stepFrame_ = 0;
+  float t_ = 0.0f;
+  float fadingTime_ = 0.0f;
+  glm::vec3 startScale_{1.0f};
+  glm::vec3 endScale_{1.0f};
+  glm::vec4 startColor_{1.0f};
+  glm::vec4 endColor_{1.0f};
+};

@@ -1,0 +1,45 @@
+#pragma once
+// SplashesTextureController: one pooled splash decal — a flat blot in the ball's colour left
+// on a ring where the ball bounced or died. It rides on the ring while it fades out, then
+// leaves the ring, switches off and waits in the effects pool. Lives as long as its scene.
+#include <glm/glm.hpp>
+
+#include <cstdint>
+
+#include "engine/core/component.h"
+
+namespace engine {
+class SpriteRenderer;
+}
+
+class SplashesTextureController : public engine::Behaviour<SplashesTextureController> {
+ public:
+  // A decal is never more opaque than this, nor fainter at the start than the minimum.
+  static constexpr float kMinAlpha = 0.4f;
+  static constexpr float kMaxAlpha = 0.8f;
+  static constexpr float kMinFadeSeconds = 1.0f;
+  static constexpr float kMaxFadeSeconds = 3.0f;
+
+  // ---- authored ----
+  engine::SpriteRenderer* spRender = nullptr;
+
+  // Tints the decal with `color` (at a random opacity) and starts fading it out.
+  void FadeOut(const glm::vec4& color);
+  bool fading() const { return fading_; }
+
+  void Update() override;
+  void OnDisable() override;
+  void RemapReferences(const engine::Remap& remap) override;
+
+ private:
+  void Step();
+  void Finish();
+
+  bool fading_ = false;
+  // The frame of the last step: a fade started during this frame's updates takes no second step.
+  uint64_t stepFrame_ = 0;
+  float t_ = 0.0f;
+  float fadingTime_ = 0.0f;
+  glm::vec4 startColor_{1.0f};
+  glm::vec4 endColor_{1.0f};
+};
