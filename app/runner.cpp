@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "app/engine_demo_scene.h"
+#include "app/autoplay.h"
+#include "app/level_flow.h"
 #include "app/run_options.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
@@ -25,6 +27,7 @@
 #include "engine/ui/event_system.h"
 #include "game/scenes/game_data.h"
 #include "game/scenes/game_scenes.h"
+#include "game/scenes/ingame_scene.h"
 
 namespace app {
 namespace {
@@ -137,12 +140,25 @@ int Run(const RunOptions& o) {
       world.RequestQuit();
     };
     script = std::make_unique<engine::ScriptPlayer>(std::move(*parsed), std::move(hooks));
-    engine::Input::SetFrameSource([&script] { script->Poll(engine::Time::unscaledTime()); });
   }
+  // The bot plays through the same input queue as the script and a finger.
+  std::unique_ptr<Autoplay> bot;
+  if (o.autoplay != AutoplayMode::Off) bot = std::make_unique<Autoplay>(o.autoplay, seed);
+  if (script || bot) {
+    engine::Input::SetFrameSource([&script, &bot] {
+      if (script) script->Poll(engine::Time::unscaledTime());
+      if (bot) bot->Poll();
+    });
+  }
+  // Between attempts, until the screens take over: the next attempt, revive answers, --levels.
+  std::unique_ptr<LevelFlow> flow;
+  if (bot || o.levels) flow = std::make_unique<LevelFlow>(o.levels, bot.get());
 
   RegisterEngineDemoScene(world);
   game::SceneOptions sceneOptions;
   sceneOptions.firstScene = o.scene;
+  // There is no home screen to start a level from yet: a bot or a level count goes straight in.
+  if (sceneOptions.firstScene.empty() && flow) sceneOptions.firstScene = game::kIngameScene;
   sceneOptions.data = data;
   game::RegisterGameScenes(world, sceneOptions);
   world.LoadSceneNow(game::kStartScene);
@@ -165,6 +181,7 @@ int Run(const RunOptions& o) {
     const float real = std::chrono::duration<float>(now - last).count();
     last = now;
     world.Frame(fixedStep ? o.fixedDt : real);
+    if (flow) flow->AfterFrame(world);
     if (window) {
       window->SwapBuffers();
       if (!window->vsync()) PaceFrame(last);
