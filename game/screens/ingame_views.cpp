@@ -64,6 +64,8 @@ constexpr float kCountY = 262.0f;
 constexpr float kCountRingSize = 320.0f;
 constexpr float kCountRingWidth = 26.0f;
 constexpr glm::vec4 kCountRingTrack{0.13f, 0.14f, 0.26f, 0.10f};
+// The face over the ring's middle is opaque, or the ring would show through it.
+constexpr glm::vec4 kCountFace{th::kPanel.x, th::kPanel.y, th::kPanel.z, 1.0f};
 constexpr float kCoinRowY = 40.0f;
 constexpr glm::vec2 kCoinPillSize{300.0f, 96.0f};
 constexpr glm::vec4 kCoinPill{0.13f, 0.14f, 0.26f, 0.07f};
@@ -259,7 +261,7 @@ ReviveViewController* BuildRevive(engine::Node* ingame) {
   ring->SetFillMethod(engine::UiImage::FillMethod::Radial360);
   ring->SetFillOrigin(engine::UiImage::FillOrigin::Top);
   revive->reviveCountRing = ring;
-  Circle(card, "CountFace", kCentre, {0.0f, kCountY}, kCountRingSize - 2.0f * kCountRingWidth, th::kPanel);
+  Circle(card, "CountFace", kCentre, {0.0f, kCountY}, kCountRingSize - 2.0f * kCountRingWidth, kCountFace);
   revive->reviveCountTxt = th::Label(card, "Count", "", th::kTitleSize, kCentre, {0.0f, kCountY},
                                      {kCountRingSize, kCountRingSize}, th::kInk, false);
 
