@@ -23,13 +23,14 @@ namespace icon = game::theme::icon;
 // ---- home layout (canvas units; the canvas is at least about 980 wide and 1660 tall) ----
 constexpr float kCornerButton = theme::kIconButtonSize;
 constexpr float kCornerOffset = theme::kMargin + kCornerButton * 0.5f;
-constexpr float kTitleY = -330.0f;
-constexpr float kSubtitleY = -455.0f;
-constexpr float kLevelY = -640.0f;
-constexpr glm::vec2 kLevelBox{520.0f, 260.0f};
+constexpr float kTitleY = -290.0f;
+constexpr float kSubtitleY = -405.0f;
+constexpr float kLevelY = -560.0f;
+constexpr glm::vec2 kLevelBox{520.0f, 220.0f};
 constexpr float kPlayY = 380.0f;
 constexpr float kPlayWidth = 560.0f;
-constexpr float kTapToPlayY = 560.0f;
+// The prompt pulses in the bottom row, between the menu and the characters buttons.
+constexpr float kTapToPlayY = kCornerOffset;
 // The fold-out column rises from the menu button along the left edge. Its mask starts at the
 // menu button's left edge, so a folded-in button (moved kColumnInX) is wholly out of sight.
 constexpr float kColumnButton = 130.0f;
@@ -102,15 +103,15 @@ HomeViewController* BuildHome(engine::Node* canvas, const std::string& storePack
 
   engine::RectTransform* level = theme::Box(home, "Level", {0.5f, 1.0f},
                                             {HomeViewController::kLevelLabelHiddenX, kLevelY}, kLevelBox);
-  theme::Label(level->node(), "Caption", "LEVEL", theme::kBodySize, {0.5f, 1.0f}, {0.0f, -45.0f},
-               {kLevelBox.x, 90.0f});
+  theme::Label(level->node(), "Caption", "LEVEL", theme::kSmallSize, {0.5f, 1.0f}, {0.0f, -35.0f},
+               {kLevelBox.x, 70.0f});
   view->currentLevelTxt = theme::Label(level->node(), "Number", "1", theme::kTitleSize, {0.5f, 0.0f},
-                                       {0.0f, 90.0f}, {kLevelBox.x, 170.0f});
+                                       {0.0f, 75.0f}, {kLevelBox.x, 150.0f});
   view->currentLevelTxtTrans = level;
 
   // ---- bottom: tap to play, play, menu with its column, characters ----
   engine::Text* tap = theme::Label(home, "TapToPlay", "TAP TO PLAY", theme::kBodySize, {0.5f, 0.0f},
-                                   {0.0f, kTapToPlayY}, {700.0f, 100.0f});
+                                   {0.0f, kTapToPlayY}, {560.0f, 100.0f});
   view->tapToPlayText = tap;
   view->tapToPlayTextTrans = tap->node()->GetComponent<engine::RectTransform>();
   theme::PillButton(home, "Play", "PLAY", {0.5f, 0.0f}, {0.0f, kPlayY}, kPlayWidth, theme::kPrimary, icon::kPlay)

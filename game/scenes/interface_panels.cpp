@@ -28,20 +28,22 @@ namespace icon = game::theme::icon;
 
 // Cards are laid out from their centre; the title band takes the top kHeaderShare.
 constexpr float kCardWidth = 860.0f;
-constexpr float kRowWidth = 720.0f;
+constexpr float kRowWidth = 780.0f;
 constexpr float kButtonWidth = 620.0f;
 
 // ---- settings ----
 constexpr glm::vec2 kSettingsCard{kCardWidth, 900.0f};
 constexpr float kRowHeight = 170.0f;
 constexpr float kRowPitch = 200.0f;
-constexpr float kFirstRowY = 150.0f;
+constexpr float kFirstRowY = 105.0f;
 constexpr float kBadgeSize = 120.0f;
+constexpr float kRowPadding = 24.0f;
+constexpr glm::vec2 kStatePill{150.0f, 80.0f};
 constexpr glm::vec4 kRowColor{0.92f, 0.93f, 0.98f, 1.0f};
 
 // ---- pause ----
 constexpr glm::vec2 kPauseCard{kCardWidth, 960.0f};
-constexpr float kPauseFirstY = 150.0f;
+constexpr float kPauseFirstY = 125.0f;
 constexpr float kPausePitch = 220.0f;
 
 // ---- tutorial ----
@@ -63,24 +65,32 @@ struct SwitchRow {
 };
 
 // A settings row: the whole row is the switch; a round badge with the icon on the left, the
-// setting's name, and its state on the right.
+// setting's name, and its state in a pill on the right (badge and pill take the face's tint).
 SwitchRow SettingRow(engine::Node* card, const char* name, const char* label, float y) {
   engine::UiImage* body = theme::Panel(card, name, {0.5f, 0.5f}, {0.0f, y}, {kRowWidth, kRowHeight}, kRowColor);
   engine::Node* n = body->node();
   SwitchRow row;
   row.button = n->AddComponent<engine::Button>();
   row.button->SetTargetGraphic(body);
-  const float badgeX = -kRowWidth * 0.5f + 30.0f + kBadgeSize * 0.5f;
+  const float badgeX = -kRowWidth * 0.5f + kRowPadding + kBadgeSize * 0.5f;
   engine::RectTransform* badge = theme::Box(n, "Badge", {0.5f, 0.5f}, {badgeX, 0.0f}, {kBadgeSize, kBadgeSize});
   row.view.badge = badge->node()->AddComponent<engine::UiImage>(engine::UiSprites::Circle());
   row.view.badge->SetRaycastTarget(false);
   row.view.icon = theme::Icon(badge->node(), "Icon", icon::kMusic, kBadgeSize * 0.48f, {0.5f, 0.5f}, {0.0f, 0.0f});
-  engine::Text* text = theme::Label(n, "Label", label, theme::kBodySize, {0.5f, 0.5f}, {40.0f, 0.0f},
-                                    {360.0f, kRowHeight}, theme::kInk, /*outlined=*/false);
+
+  const float pillX = kRowWidth * 0.5f - kRowPadding - kStatePill.x * 0.5f;
+  engine::UiImage* pill = theme::Panel(n, "Pill", {0.5f, 0.5f}, {pillX, 0.0f}, kStatePill, theme::kInk);
+  pill->SetRaycastTarget(false);
+  row.view.state = theme::Label(pill->node(), "State", "", theme::kSmallSize, {0.5f, 0.5f}, {0.0f, 0.0f}, kStatePill,
+                                theme::kWhite, /*outlined=*/false);
+  row.view.pill = pill;
+
+  const float labelLeft = badgeX + kBadgeSize * 0.5f + kRowPadding;
+  const float labelWidth = pillX - kStatePill.x * 0.5f - kRowPadding - labelLeft;
+  engine::Text* text = theme::Label(n, "Label", label, theme::kBodySize, {0.5f, 0.5f},
+                                    {labelLeft + labelWidth * 0.5f, 0.0f}, {labelWidth, kRowHeight}, theme::kInk,
+                                    /*outlined=*/false);
   text->SetAlignment(engine::TextAnchor::MiddleLeft);
-  row.view.state = theme::Label(n, "State", "", theme::kBodySize, {1.0f, 0.5f}, {-100.0f, 0.0f},
-                                {160.0f, kRowHeight}, theme::kInk, /*outlined=*/false);
-  row.view.state->SetAlignment(engine::TextAnchor::MiddleRight);
   return row;
 }
 

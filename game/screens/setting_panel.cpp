@@ -30,12 +30,14 @@ void SettingSwitchView::Show(const SettingFace& face) const {
   if (icon) icon->SetText(face.glyph);
   if (badge) badge->SetColor(face.color);
   if (state) state->SetText(face.caption);
+  if (pill) pill->SetColor(face.color);
 }
 
 void SettingSwitchView::Remap(const engine::Remap& remap) {
   icon = remap(icon);
   badge = remap(badge);
   state = remap(state);
+  pill = remap(pill);
 }
 
 void SettingPanel::RemapReferences(const engine::Remap& remap) {

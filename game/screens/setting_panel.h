@@ -15,7 +15,7 @@ class Text;
 class UiImage;
 }  // namespace engine
 
-// One face of a switch: the icon glyph, the tint of its badge and the state word.
+// One face of a switch: the icon glyph, the tint of its badge and state pill, and the state word.
 struct SettingFace {
   std::string glyph;
   glm::vec4 color{1.0f};
@@ -27,6 +27,7 @@ struct SettingSwitchView {
   engine::Text* icon = nullptr;
   engine::UiImage* badge = nullptr;
   engine::Text* state = nullptr;
+  engine::UiImage* pill = nullptr;
 
   void Show(const SettingFace& face) const;
   void Remap(const engine::Remap& remap);

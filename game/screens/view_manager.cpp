@@ -282,7 +282,7 @@ void ViewManager::PlayClickButtonSound() {
 // ------------------------------------------------------------------------------ back key
 
 void ViewManager::Update() {
-  if (engine::Input::BackPressed()) HandleBackKey();
+  if (registered_ && engine::Input::BackPressed()) HandleBackKey();
 }
 
 void ViewManager::HandleBackKey() {

@@ -1,0 +1,126 @@
+// The home screen: the level label's slide, the fold-out column, the sound and music switches
+// and the pulsing tap-to-play prompt, driven by clicks on the real screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/node.h"
+#include "engine/storage/prefs_store.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/foundation/player_prefs_controller.h"
+#include "game/screens/home_view_controller.h"
+#include "game/screens/view_manager.h"
+#include "flow_fixture.h"
+
+namespace {
+
+using flow_test::FlowTest;
+
+class HomeViewTest : public FlowTest {
+ protected:
+  void SetUp() override {
+    StartAtHome();
+    ASSERT_TRUE(AtHome());
+    view = director().homeViewControl;
+  }
+  std::vector<engine::RectTransform*> Column() const {
+    return {view->leaderBoardViewTrans, view->achievementButtonViewTrans, view->soundButtonsTrans,
+            view->musicButtonsTrans};
+  }
+  HomeViewController* view = nullptr;
+};
+
+TEST_F(HomeViewTest, AFreshInstallShowsLevelOneSlidInFromTheRight) {
+  EXPECT_EQ(view->currentLevelTxt->text(), "1");
+  RunSeconds(ViewManager::kSlideTime);
+  EXPECT_EQ(view->currentLevelTxtTrans->anchoredPosition().x, 0.0f);
+}
+
+TEST_F(HomeViewTest, EveryShowingSlidesTheLabelInAgain) {
+  RunSeconds(ViewManager::kSlideTime);
+  Click("Canvas/Home/Shop");
+  EXPECT_EQ(view->currentLevelTxtTrans->anchoredPosition().x, HomeViewController::kLevelLabelHiddenX);
+  Click("Canvas/CharacterShop/Panel/Close");
+  EXPECT_GT(view->currentLevelTxtTrans->anchoredPosition().x, 0.0f);
+  RunSeconds(ViewManager::kSlideTime);
+  EXPECT_EQ(view->currentLevelTxtTrans->anchoredPosition().x, 0.0f);
+}
+
+TEST_F(HomeViewTest, TheColumnFoldsOutOneButtonAfterAnotherAndBackIn) {
+  for (engine::RectTransform* b : Column()) ASSERT_EQ(b->anchoredPosition().x, HomeViewController::kColumnInX);
+  Click("Canvas/Home/Menu");
+  EXPECT_EQ(view->settingButtonTurn, -1);
+  // The second slide starts 0.08 s after the first: the first button leads.
+  EXPECT_GT(view->leaderBoardViewTrans->anchoredPosition().x, HomeViewController::kColumnInX);
+  EXPECT_EQ(view->musicButtonsTrans->anchoredPosition().x, HomeViewController::kColumnInX);
+  RunSeconds(0.3f);
+  EXPECT_GT(view->leaderBoardViewTrans->anchoredPosition().x, view->achievementButtonViewTrans->anchoredPosition().x);
+  EXPECT_GT(view->musicButtonsTrans->anchoredPosition().x, HomeViewController::kColumnInX);
+  RunSeconds(0.7f);
+  for (engine::RectTransform* b : Column()) EXPECT_EQ(b->anchoredPosition().x, HomeViewController::kColumnOutX);
+  EXPECT_TRUE(view->musicButtonsTrans->node()->activeInHierarchy());
+  EXPECT_EQ(TryClick("Canvas/Home/Column/Music"), engine::EventSystem::ClickResult::Queued);
+  Frames(2);
+
+  Click("Canvas/Home/Menu");
+  EXPECT_EQ(view->settingButtonTurn, 1);
+  RunSeconds(1.0f);
+  for (engine::RectTransform* b : Column()) EXPECT_EQ(b->anchoredPosition().x, HomeViewController::kColumnInX);
+}
+
+TEST_F(HomeViewTest, APressDuringTheFoldLetsTheLaterSlideDecide) {
+  Click("Canvas/Home/Menu");
+  RunSeconds(0.1f);
+  Click("Canvas/Home/Menu");
+  RunSeconds(1.2f);
+  for (engine::RectTransform* b : Column()) EXPECT_EQ(b->anchoredPosition().x, HomeViewController::kColumnInX);
+}
+
+TEST_F(HomeViewTest, TheSoundSwitchFlipsItsFaceAndTheSetting) {
+  Click("Canvas/Home/Menu");
+  RunSeconds(1.0f);
+  Click("Canvas/Home/Column/Sound");
+  EXPECT_EQ(engine::Prefs::GetInt(PlayerPrefsController::Sound_PPK, -1), 0);
+  EXPECT_TRUE(view->soundOffButtonView->activeSelf());
+  EXPECT_FALSE(view->soundOnButtonView->activeSelf());
+  Click("Canvas/Home/Column/Sound");
+  EXPECT_EQ(engine::Prefs::GetInt(PlayerPrefsController::Sound_PPK, -1), 1);
+  EXPECT_TRUE(view->soundOnButtonView->activeSelf());
+  EXPECT_FALSE(view->soundOffButtonView->activeSelf());
+}
+
+TEST_F(HomeViewTest, TheMusicSwitchFlipsItsFaceAndTheSetting) {
+  Click("Canvas/Home/Menu");
+  RunSeconds(1.0f);
+  Click("Canvas/Home/Column/Music");
+  EXPECT_EQ(engine::Prefs::GetInt(PlayerPrefsController::Music_PPK, -1), 0);
+  EXPECT_TRUE(view->musicOffButtonView->activeSelf());
+  EXPECT_FALSE(view->musicOnButtonView->activeSelf());
+}
+
+TEST_F(HomeViewTest, TheTapToPlayPromptPulsesBetweenAQuarterAndThreeQuarters) {
+  float lowest = 1.0f;
+  float highest = 0.0f;
+  for (int i = 0; i < 90; ++i) {
+    Frames(1);
+    const float a = view->tapToPlayText->color().a;
+    lowest = std::min(lowest, a);
+    highest = std::max(highest, a);
+  }
+  EXPECT_NEAR(lowest, HomeViewController::kPulseLowAlpha, 0.02f);
+  EXPECT_NEAR(highest, HomeViewController::kPulseHighAlpha, 0.02f);
+}
+
+TEST_F(HomeViewTest, TheRateButtonOpensTheStorePageOfTheGame) {
+  EXPECT_EQ(view->StoreLink(), "market://details?id=" + view->storePackageId);
+  EXPECT_FALSE(view->storePackageId.empty());
+  OpenTrace();
+  Click("Canvas/Home/Rate");
+  const auto urls = TraceLines("\"ev\":\"url\"");
+  ASSERT_EQ(urls.size(), 1u);
+  EXPECT_NE(urls[0].find(view->StoreLink()), std::string::npos);
+}
+
+}  // namespace
