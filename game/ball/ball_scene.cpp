@@ -15,16 +15,18 @@
 #include "game/ball/effect_manager.h"
 #include "game/ball/effect_templates.h"
 #include "game/ball/player_controller.h"
+#include "game/screens/view_manager.h"
 
 namespace game {
 namespace {
 
 constexpr const char* kBallShader = "Custom/self-illumni-spec";
+constexpr const char* kTrailShader = "Particles/Alpha";
 // The default ball is a glossy plastic.
 constexpr float kBallShininess = 0.65f;
 constexpr glm::vec4 kBallSpecular{0.85f, 0.85f, 0.85f, 1.0f};
-// Until the screen director picks one from the palette, the default ball takes this entry:
-// a blue that stands out on the warm and the green bands alike.
+// Without the screen director's colours the default ball takes this entry: a blue that
+// stands out on the warm and the green bands alike.
 constexpr std::size_t kDefaultPaletteEntry = 6;
 
 glm::vec3 LookEuler(const glm::vec3& from, const glm::vec3& to) {
@@ -46,15 +48,26 @@ BallSceneParts BuildBallScene(engine::World& world, const BallTuning& tuning, en
   effects.splashesDustTemplate = EffectTemplates::DustBurst(tuning, sprites);
 
   // ---- the ball ----
+  // The default ball and its trail draw with the director's materials, which it recolours
+  // for the selected character; without a director (tests of the scene alone) the scene
+  // makes its own.
+  const ViewManager* director = ViewManager::Instance();
+  engine::MaterialPtr ballMaterial = director ? director->playerMat : nullptr;
+  engine::MaterialPtr trailMaterial = director ? director->playerTrailMat : nullptr;
   const glm::vec4 defaultColor = CharacterModels::Palette()[kDefaultPaletteEntry];
-  engine::MaterialPtr ballMaterial = engine::Material::Create(kBallShader);
-  ballMaterial->SetName("PlayerMaterial");
-  ballMaterial->SetColor(defaultColor);
+  if (!ballMaterial) {
+    ballMaterial = engine::Material::Create(kBallShader);
+    ballMaterial->SetName("PlayerMaterial");
+    ballMaterial->SetColor(defaultColor);
+  }
+  if (!trailMaterial) {
+    trailMaterial = engine::Material::Create(kTrailShader);
+    trailMaterial->SetName("PlayerTrailMaterial");
+    trailMaterial->SetColor("_EmissionColor", defaultColor);
+  }
+  // A glossy plastic, whatever colour it is given.
   ballMaterial->SetColor("_SpecColor", kBallSpecular);
   ballMaterial->SetFloat("_Shininess", kBallShininess);
-  engine::MaterialPtr trailMaterial = engine::Material::Create("Particles/Alpha");
-  trailMaterial->SetName("PlayerTrailMaterial");
-  trailMaterial->SetColor("_EmissionColor", defaultColor);
 
   engine::Node* ballNode = world.CreateNode("Player");
   const glm::vec3 start = topRing + tuning.startOffset;

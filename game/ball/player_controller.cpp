@@ -15,6 +15,10 @@
 #include "game/level/ingame_manager.h"
 #include "game/level/stack_controller.h"
 #include "game/level/stack_part_controller.h"
+#include "game/screens/ingame_view_controller.h"
+#include "game/screens/playing_view_controller.h"
+#include "game/screens/view_manager.h"
+#include "game/services/demo_vibration.h"
 #include "game/services/services_manager.h"
 #include "game/services/sound_manager.h"
 
@@ -218,6 +222,10 @@ void PlayerController::Update() {
   if (!isTouchingScreen_ && !isImmortal_)
     currentTimeCount_ = std::clamp(currentTimeCount_ - dt / kDrainDivisor, 0.0f, timeCountToEnableImmortalMode);
 
+  // In the frame the fire starts the charge is exactly full, which the HUD takes as the start
+  // of its own countdown.
+  ShowCharge();
+
   if (playerState_ == Kelvaro::PlayerState::Player_Living) {
     if (engine::Input::PointerUp()) isMouseUp_ = true;
     // A hold lasts at least until the first landing after the press: a tap always smashes.
@@ -372,7 +380,13 @@ void PlayerController::PlaySound(Kelvaro::SoundClip Kelvaro::SoundManager::*clip
 }
 
 void PlayerController::Vibrate(int milliseconds) const {
-  // The director's vibration component does not exist yet; until it does a vibration is a
-  // debug note only.
-  engine::log::Debug("ball: vibrate {} ms", milliseconds);
+  const ViewManager* director = ViewManager::Instance();
+  if (DemoVibration* vibration = director ? director->Vibration() : nullptr) vibration->SingleVibration(milliseconds);
+}
+
+void PlayerController::ShowCharge() const {
+  const ViewManager* director = ViewManager::Instance();
+  const IngameViewController* view = director ? director->IngameViewController() : nullptr;
+  if (PlayingViewController* hud = view ? view->PlayingViewControl() : nullptr)
+    hud->UpdateImmortalModeTimeView(currentTimeCount_, timeCountToEnableImmortalMode);
 }

@@ -128,6 +128,8 @@ class PlayerController : public engine::Behaviour<PlayerController>, public engi
   void ApplyTrailColor();
   void PlaySound(Kelvaro::SoundClip Kelvaro::SoundManager::*clip) const;
   void Vibrate(int milliseconds) const;
+  // The HUD's immortal-mode meter.
+  void ShowCharge() const;
   void TraceLanding(const char* kind) const;
   engine::Routine CRCountingImmortalMode();
   engine::Routine CRHandleState_Player_Dead();
