@@ -234,7 +234,7 @@ PlayingViewController* BuildPlaying(engine::Node* ingame, IngameViewController* 
   hud->immortalModeTimeSlider->SetFillAmount(0.0f);
   const glm::vec2 badgeAt{-kMeterSize.x * 0.5f - kMeterIconSize * 0.35f, 0.0f};
   Circle(meter, "Badge", kCentre, badgeAt, kMeterIconSize, th::kWhite);
-  th::Icon(meter, "Fire", th::icon::kFire, kMeterIconSize * 0.55f, kCentre, badgeAt, kMeterIconColor);
+  th::Icon(meter, "Fire", th::icon::kFire, kMeterIconSize * 0.68f, kCentre, badgeAt, kMeterIconColor);
   meter->SetActive(false);
   hud->immortalModeTimeCountView = meter;
   return hud;
