@@ -10,6 +10,7 @@
 #include "app/engine_demo_scene.h"
 #include "app/autoplay.h"
 #include "app/level_flow.h"
+#include "app/ui_autoplay.h"
 #include "app/run_options.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
@@ -27,7 +28,6 @@
 #include "engine/ui/event_system.h"
 #include "game/scenes/game_data.h"
 #include "game/scenes/game_scenes.h"
-#include "game/scenes/ingame_scene.h"
 
 namespace app {
 namespace {
@@ -141,24 +141,27 @@ int Run(const RunOptions& o) {
     };
     script = std::make_unique<engine::ScriptPlayer>(std::move(*parsed), std::move(hooks));
   }
-  // The bot plays through the same input queue as the script and a finger.
+  // The bots play through the same input queue as the script and a finger: one plays the
+  // ball, the other taps its way through the screens around the level.
   std::unique_ptr<Autoplay> bot;
-  if (o.autoplay != AutoplayMode::Off) bot = std::make_unique<Autoplay>(o.autoplay, seed);
+  std::unique_ptr<UiAutoplay> uiBot;
+  if (o.autoplay != AutoplayMode::Off) {
+    bot = std::make_unique<Autoplay>(o.autoplay, seed);
+    uiBot = std::make_unique<UiAutoplay>(world, bot.get());
+  }
   if (script || bot) {
-    engine::Input::SetFrameSource([&script, &bot] {
+    engine::Input::SetFrameSource([&script, &bot, &uiBot] {
       if (script) script->Poll(engine::Time::unscaledTime());
       if (bot) bot->Poll();
+      if (uiBot) uiBot->Poll();
     });
   }
-  // Between attempts, until the screens take over: the next attempt, revive answers, --levels.
   std::unique_ptr<LevelFlow> flow;
-  if (bot || o.levels) flow = std::make_unique<LevelFlow>(o.levels, bot.get());
+  if (o.levels) flow = std::make_unique<LevelFlow>(o.levels);
 
   RegisterEngineDemoScene(world);
   game::SceneOptions sceneOptions;
   sceneOptions.firstScene = o.scene;
-  // There is no home screen to start a level from yet: a bot or a level count goes straight in.
-  if (sceneOptions.firstScene.empty() && flow) sceneOptions.firstScene = game::kIngameScene;
   sceneOptions.data = data;
   game::RegisterGameScenes(world, sceneOptions);
   world.LoadSceneNow(game::kStartScene);
