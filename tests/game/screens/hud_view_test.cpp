@@ -5,10 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_source.h"
+#include "engine/core/time.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "game/screens/hud_scene.h"
+#include "game/services/services_manager.h"
+#include "game/services/sound_manager.h"
 
 namespace {
 
@@ -183,6 +187,25 @@ TEST_F(HudTest, ADeathBringsTheReviveViewASecondLaterAndTheBackKeyAddressesItAtO
   RunSeconds(0.2f);
   EXPECT_FALSE(Shown(hud()));
   EXPECT_TRUE(Shown(revive()));
+}
+
+TEST_F(HudTest, GoingToTheBackgroundDuringPlayPausesTheLevelAndTheMusicAndBothStayPausedOnReturn) {
+  Begin();
+  const Kelvaro::SoundManager* sound = ServicesManager::Instance()->SoundManager();
+  ASSERT_TRUE(sound->musicSource->isPlaying());
+  world.SendApplicationPause(true);
+  Frames(1);
+  EXPECT_EQ(level().IngameState(), IngameState::Ingame_Pause);
+  EXPECT_TRUE(sound->musicSource->isPaused());
+  EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+  world.SendApplicationPause(false);
+  Frames(10);
+  EXPECT_EQ(level().IngameState(), IngameState::Ingame_Pause);
+  EXPECT_TRUE(sound->musicSource->isPaused());
+  EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+  // The player resumes from the pause panel.
+  level().PauseClosed();
+  EXPECT_TRUE(sound->musicSource->isPlaying());
 }
 
 TEST_F(HudTest, ACompletedLevelBringsTheEndViewHalfASecondLater) {

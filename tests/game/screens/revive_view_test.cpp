@@ -124,6 +124,19 @@ TEST_F(ReviveTest, TheCountdownStandsStillWhileAVideoPlays) {
   EXPECT_LT(revive().secondsLeft(), left);
 }
 
+TEST_F(ReviveTest, TheCountdownStandsStillWhileTheGameIsInTheBackground) {
+  DieWith(0);
+  RunSeconds(1.0f);
+  world.SendApplicationPause(true);
+  const float left = revive().secondsLeft();
+  RunSeconds(level().ReviveWaitTime() + 1.0f);
+  EXPECT_EQ(revive().secondsLeft(), left);
+  EXPECT_EQ(level().IngameState(), IngameState::Ingame_Revive);
+  world.SendApplicationPause(false);
+  RunSeconds(1.0f);
+  EXPECT_LT(revive().secondsLeft(), left);
+}
+
 TEST_F(ReviveTest, AContinueStopsTheCountdown) {
   DieWith(10);
   Click("Canvas/Ingame/Revive/Continue");
