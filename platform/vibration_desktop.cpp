@@ -1,9 +1,9 @@
 #include "platform/vibration_desktop.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <limits>
+
+#include <SDL.h>
 
 #include "engine/core/log.h"
 
@@ -72,7 +72,8 @@ void VibrationDesktop::Rumble(int64_t milliseconds, int amplitude) {
       engine::log::Debug("vibration: SDL_HapticRumbleStop failed ({})", SDL_GetError());
     return;
   }
-  const auto length = static_cast<Uint32>(std::min<int64_t>(milliseconds, std::numeric_limits<Uint32>::max()));
+  const auto length =
+      static_cast<Uint32>(std::min<int64_t>(milliseconds, std::numeric_limits<Uint32>::max()));
   if (SDL_HapticRumblePlay(haptic_, strength, length) != 0)
     engine::log::Debug("vibration: SDL_HapticRumblePlay failed ({})", SDL_GetError());
 }

@@ -14,7 +14,8 @@ void VibrationScripted::DoVibrate(int64_t milliseconds, int amplitude) {
 }
 
 void VibrationScripted::DoWaveform(std::span<const int64_t> durations, std::span<const int> amplitudes) {
-  requests_.push_back({Request::Kind::Waveform, {durations.begin(), durations.end()},
+  requests_.push_back({Request::Kind::Waveform,
+                       {durations.begin(), durations.end()},
                        {amplitudes.begin(), amplitudes.end()}});
 }
 

@@ -10,7 +10,9 @@
 
 namespace {
 
-CloudController* ControllerOf(const engine::Node* n) { return n ? n->GetComponent<CloudController>() : nullptr; }
+CloudController* ControllerOf(const engine::Node* n) {
+  return n ? n->GetComponent<CloudController>() : nullptr;
+}
 
 }  // namespace
 
@@ -48,7 +50,8 @@ CloudController* CloudManager::Take(std::string_view cloudName) {
 engine::Routine CloudManager::CRCreatingClouds() {
   for (;;) {
     const int kind = engine::Random::Range(0, static_cast<int>(cloudTemplates.size()));
-    const std::string cloudName = ControllerOf(cloudTemplates[static_cast<std::size_t>(kind)].get())->ObjectName();
+    const std::string cloudName =
+        ControllerOf(cloudTemplates[static_cast<std::size_t>(kind)].get())->ObjectName();
     CloudController* cloud = Take(cloudName);
 
     cloud->node()->SetParent(node(), /*worldPositionStays=*/true);

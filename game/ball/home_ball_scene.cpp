@@ -123,7 +123,8 @@ HomeBallParts BuildHomeBall(engine::World& world) {
   ball->SetPosition({0.0f, kBallRadius + kBallStartHeight, 0.0f});
   const engine::MaterialPtr material = BallMaterial();
   std::vector<engine::Node*> looks;
-  for (int i = 0; i < CharacterModels::kCount; ++i) looks.push_back(CharacterModels::Build(i, *ball, kBallRadius, material));
+  for (int i = 0; i < CharacterModels::kCount; ++i)
+    looks.push_back(CharacterModels::Build(i, *ball, kBallRadius, material));
 
   auto* manager = world.CreateNode("HomeManager")->AddComponent<HomeManager>();
   manager->mainCharacterTrans = ball;

@@ -67,7 +67,9 @@ void HomeManager::CharacterDisable() {
   if (engine::Node* ball = Ball()) ball->SetActive(false);
 }
 
-bool HomeManager::IsPointerOverUIObject() { return engine::EventSystem::IsOverUi(engine::Input::PointerPosition()); }
+bool HomeManager::IsPointerOverUIObject() {
+  return engine::EventSystem::IsOverUi(engine::Input::PointerPosition());
+}
 
 void HomeManager::Update() {
   if (!isCharacterEnable) return;
@@ -92,7 +94,8 @@ void HomeManager::Update() {
   if (currentJumpVelocity < 0.0f) {
     scale.x = scale.x > minScale ? scale.x - scalingFactor * dt : minScale;
     ball->SetLocalScale(scale);
-    const float halfHeight = mainCharacterMeshRender ? mainCharacterMeshRender->bounds().size().y * 0.5f : 0.0f;
+    const float halfHeight =
+        mainCharacterMeshRender ? mainCharacterMeshRender->bounds().size().y * 0.5f : 0.0f;
     const float bottom = ball->position().y - halfHeight;
     if (bottom - bottomPillarTrans->position().y <= kLandingTolerance) {
       currentJumpVelocity = jumpVelocity;

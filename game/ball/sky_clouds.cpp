@@ -36,12 +36,27 @@ struct CloudShape {
 // Hand-placed, so every run shows the same three kinds: a long low bank, a tall heap and a
 // small pair.
 constexpr std::array<CloudShape, 3> kShapes{{
-    {"Cloud Bank", {{{0.18f, 0.30f, 0.15f}, {0.34f, 0.42f, 0.20f}, {0.52f, 0.46f, 0.22f},
-                     {0.70f, 0.40f, 0.18f}, {0.84f, 0.30f, 0.13f}, {0.50f, 0.28f, 0.18f}}}},
-    {"Cloud Heap", {{{0.28f, 0.30f, 0.16f}, {0.42f, 0.50f, 0.22f}, {0.60f, 0.52f, 0.22f},
-                     {0.74f, 0.38f, 0.18f}, {0.52f, 0.30f, 0.20f}, {0.36f, 0.36f, 0.16f}}}},
-    {"Cloud Pair", {{{0.26f, 0.32f, 0.15f}, {0.40f, 0.44f, 0.19f}, {0.54f, 0.34f, 0.14f},
-                     {0.68f, 0.38f, 0.15f}, {0.80f, 0.30f, 0.11f}, {0.46f, 0.28f, 0.13f}}}},
+    {"Cloud Bank",
+     {{{0.18f, 0.30f, 0.15f},
+       {0.34f, 0.42f, 0.20f},
+       {0.52f, 0.46f, 0.22f},
+       {0.70f, 0.40f, 0.18f},
+       {0.84f, 0.30f, 0.13f},
+       {0.50f, 0.28f, 0.18f}}}},
+    {"Cloud Heap",
+     {{{0.28f, 0.30f, 0.16f},
+       {0.42f, 0.50f, 0.22f},
+       {0.60f, 0.52f, 0.22f},
+       {0.74f, 0.38f, 0.18f},
+       {0.52f, 0.30f, 0.20f},
+       {0.36f, 0.36f, 0.16f}}}},
+    {"Cloud Pair",
+     {{{0.26f, 0.32f, 0.15f},
+       {0.40f, 0.44f, 0.19f},
+       {0.54f, 0.34f, 0.14f},
+       {0.68f, 0.38f, 0.15f},
+       {0.80f, 0.30f, 0.11f},
+       {0.46f, 0.28f, 0.13f}}}},
 }};
 
 // Top and underside of a cloud; the sprite's tint multiplies in.
@@ -82,7 +97,8 @@ engine::TexturePtr PaintCloud(const CloudShape& shape) {
       rgba[i + 3] = static_cast<uint8_t>(std::lround(cover * 255.0f));
     }
   }
-  return std::make_shared<engine::Texture>(std::string(shape.name), kTextureWidth, kTextureHeight, std::move(rgba));
+  return std::make_shared<engine::Texture>(std::string(shape.name), kTextureWidth, kTextureHeight,
+                                           std::move(rgba));
 }
 
 const std::array<engine::TexturePtr, kShapes.size()>& CloudTextures() {

@@ -54,21 +54,12 @@ void IngameViewController::GameManager_GameStateChanged(IngameState obj) {
       hub->CallTutorialClose();
       break;
     }
-    case IngameState::Ingame_Revive:
-      StartRoutine(CRShowReviveView());
-      break;
+    case IngameState::Ingame_Revive: StartRoutine(CRShowReviveView()); break;
     case IngameState::Ingame_GameOver:
-    case IngameState::Ingame_CompletedLevel:
-      StartRoutine(CRShowEndGameView());
-      break;
-    case IngameState::Ingame_Pause:
-      EventManager::GetInstance()->CallPause();
-      break;
-    case IngameState::Ingame_Tutorial:
-      EventManager::GetInstance()->CallTutorial();
-      break;
-    case IngameState::Ingame_CoinShop:
-      break;
+    case IngameState::Ingame_CompletedLevel: StartRoutine(CRShowEndGameView()); break;
+    case IngameState::Ingame_Pause: EventManager::GetInstance()->CallPause(); break;
+    case IngameState::Ingame_Tutorial: EventManager::GetInstance()->CallTutorial(); break;
+    case IngameState::Ingame_CoinShop: break;
   }
 }
 

@@ -114,7 +114,8 @@ engine::Sprite IconSprite(const char* name, Inside inside) {
         for (int sx = 0; sx < kSupersample; ++sx) {
           // Icon space: 0..1 across, y up.
           const float u = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) * step) / kIconTexture;
-          const float v = 1.0f - (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) * step) / kIconTexture;
+          const float v =
+              1.0f - (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) * step) / kIconTexture;
           if (inside(glm::vec2(u, v))) ++hits;
         }
       rgba[static_cast<std::size_t>((y * kIconTexture + x) * 4 + 3)] =
@@ -176,8 +177,8 @@ engine::UiImage* Circle(engine::Node* parent, const char* name, glm::vec2 anchor
 }
 
 // A horizontal bar filled from the left; a plain rectangle so its end stays square at every fill.
-engine::UiImage* FillBar(engine::Node* parent, const char* name, glm::vec2 anchor, glm::vec2 at, glm::vec2 size,
-                         const glm::vec4& color) {
+engine::UiImage* FillBar(engine::Node* parent, const char* name, glm::vec2 anchor, glm::vec2 at,
+                         glm::vec2 size, const glm::vec4& color) {
   auto* image = th::Box(parent, name, anchor, at, size)->node()->AddComponent<engine::UiImage>();
   image->SetType(engine::UiImage::Type::Filled);
   image->SetFillMethod(engine::UiImage::FillMethod::Horizontal);
@@ -187,8 +188,8 @@ engine::UiImage* FillBar(engine::Node* parent, const char* name, glm::vec2 ancho
   return image;
 }
 
-engine::UiImage* Decoration(engine::Node* parent, const char* name, glm::vec2 anchor, glm::vec2 at, glm::vec2 size,
-                            const glm::vec4& color) {
+engine::UiImage* Decoration(engine::Node* parent, const char* name, glm::vec2 anchor, glm::vec2 at,
+                            glm::vec2 size, const glm::vec4& color) {
   engine::UiImage* image = th::Panel(parent, name, anchor, at, size, color);
   image->SetRaycastTarget(false);
   return image;
@@ -201,7 +202,8 @@ PlayingViewController* BuildPlaying(engine::Node* ingame, IngameViewController* 
   view->AddComponent<SafeArea>();
   auto* hud = view->AddComponent<PlayingViewController>();
 
-  engine::RectTransform* bar = th::Box(view, "TopBar", kTop, {0.0f, kTopBarHeight}, {kTopBarWidth, kTopBarHeight});
+  engine::RectTransform* bar =
+      th::Box(view, "TopBar", kTop, {0.0f, kTopBarHeight}, {kTopBarWidth, kTopBarHeight});
   bar->SetPivot({0.5f, 1.0f});
   hud->topBarTrans = bar;
   engine::Node* b = bar->node();
@@ -214,23 +216,26 @@ PlayingViewController* BuildPlaying(engine::Node* ingame, IngameViewController* 
 
   const float rimmed = kLevelCircleSize + kLevelCircleRim;
   Circle(b, "LeftRim", kTop, {-kLevelCircleX, kTopBarCentreY}, rimmed, th::kWhite);
-  hud->topBarLeftCircle = Circle(b, "LeftCircle", kTop, {-kLevelCircleX, kTopBarCentreY}, kLevelCircleSize, th::kWhite);
+  hud->topBarLeftCircle =
+      Circle(b, "LeftCircle", kTop, {-kLevelCircleX, kTopBarCentreY}, kLevelCircleSize, th::kWhite);
   Circle(b, "RightRim", kTop, {kLevelCircleX, kTopBarCentreY}, rimmed, th::kWhite);
   hud->topBarRightCircle =
       Circle(b, "RightCircle", kTop, {kLevelCircleX, kTopBarCentreY}, kLevelCircleSize, th::kWhite);
-  hud->currentLevelTxt = th::Label(b, "CurrentLevel", "1", kLevelNumberSize, kTop, {-kLevelCircleX, kTopBarCentreY},
-                                   {kLevelCircleSize, kLevelCircleSize});
+  hud->currentLevelTxt = th::Label(b, "CurrentLevel", "1", kLevelNumberSize, kTop,
+                                   {-kLevelCircleX, kTopBarCentreY}, {kLevelCircleSize, kLevelCircleSize});
   hud->nextLevelTxt = th::Label(b, "NextLevel", "2", kLevelNumberSize, kTop, {kLevelCircleX, kTopBarCentreY},
                                 {kLevelCircleSize, kLevelCircleSize});
 
-  engine::Button* pause = th::IconButton(view, "Pause", th::icon::kPause, kTopLeft, kPauseAt, th::kShadow, kPauseSize);
+  engine::Button* pause =
+      th::IconButton(view, "Pause", th::icon::kPause, kTopLeft, kPauseAt, th::kShadow, kPauseSize);
   pause->AddListener([owner] { owner->PauseClicked(); });
 
   // The meter: a fire badge and a bar under the top bar, shown only while there is charge.
   engine::Node* meter = th::Box(view, "ImmortalMeter", kTop, kMeterAt, kMeterSize)->node();
   Decoration(meter, "Track", kCentre, {0.0f, 0.0f}, kMeterSize, kMeterTrack);
   hud->immortalModeTimeSlider =
-      FillBar(meter, "Fill", kCentre, {0.0f, 0.0f}, kMeterSize - glm::vec2(2.0f * kMeterInset), PlayingViewController::kChargingColor);
+      FillBar(meter, "Fill", kCentre, {0.0f, 0.0f}, kMeterSize - glm::vec2(2.0f * kMeterInset),
+              PlayingViewController::kChargingColor);
   hud->immortalModeTimeSlider->SetFillAmount(0.0f);
   const glm::vec2 badgeAt{-kMeterSize.x * 0.5f - kMeterIconSize * 0.35f, 0.0f};
   Circle(meter, "Badge", kCentre, badgeAt, kMeterIconSize, th::kWhite);
@@ -251,8 +256,8 @@ ReviveViewController* BuildRevive(engine::Node* ingame) {
   veil->node()->GetComponent<engine::RectTransform>()->SetSizeDelta({0.0f, 2.0f * kVeilOverhang});
 
   engine::Node* card = th::Panel(view, "Card", kCentre, {0.0f, 0.0f}, kCardSize, th::kPanel)->node();
-  th::Label(card, "Title", "Continue?", th::kHeadingSize, kCentre, {0.0f, kTitleY}, {kCardSize.x, 140.0f}, th::kInk,
-            false);
+  th::Label(card, "Title", "Continue?", th::kHeadingSize, kCentre, {0.0f, kTitleY}, {kCardSize.x, 140.0f},
+            th::kInk, false);
 
   // The countdown: a ring that empties with the time left around the seconds in whole numbers.
   Circle(card, "CountTrack", kCentre, {0.0f, kCountY}, kCountRingSize, kCountRingTrack);
@@ -273,11 +278,12 @@ ReviveViewController* BuildRevive(engine::Node* ingame) {
   revive->coinAmtText = th::Label(card, "Coins", "0", th::kBodySize, kCentre, {coinX + 150.0f, kCoinRowY},
                                   {200.0f, kCoinPillSize.y}, th::kInk, false);
   revive->coinAmtText->SetAlignment(engine::TextAnchor::MiddleLeft);
-  revive->coinAmtText->node()->GetComponent<engine::RectTransform>()->SetAnchoredPosition({coinX + 150.0f, kCoinRowY});
+  revive->coinAmtText->node()->GetComponent<engine::RectTransform>()->SetAnchoredPosition(
+      {coinX + 150.0f, kCoinRowY});
 
   // The buttons sit on the view itself, so their script paths stay short.
-  engine::Button* pay = th::PillButton(view, "Continue", "Continue", kCentre, {0.0f, kContinueY}, kReviveButtonWidth,
-                                       th::kGood);
+  engine::Button* pay = th::PillButton(view, "Continue", "Continue", kCentre, {0.0f, kContinueY},
+                                       kReviveButtonWidth, th::kGood);
   // The price at the button's right end: a coin and its cost.
   {
     engine::Node* p = pay->node();
@@ -293,7 +299,8 @@ ReviveViewController* BuildRevive(engine::Node* ingame) {
   th::PillButton(view, "Video", "Watch video", kCentre, {0.0f, kVideoY}, kReviveButtonWidth, th::kSecondary,
                  th::icon::kFilm);
 
-  engine::Button* close = th::PillButton(view, "Close", "No thanks", kCentre, {0.0f, kCloseY}, kCloseWidth, th::kMuted);
+  engine::Button* close =
+      th::PillButton(view, "Close", "No thanks", kCentre, {0.0f, kCloseY}, kCloseWidth, th::kMuted);
   {
     auto* rt = close->node()->GetComponent<engine::RectTransform>();
     rt->SetSizeDelta({kCloseWidth, kCloseHeight});
@@ -316,9 +323,8 @@ EndGameViewController* BuildEnd(engine::Node* ingame) {
   engine::UiImage* veil = th::Veil(view, "Veil", kEndVeil);
   veil->node()->GetComponent<engine::RectTransform>()->SetSizeDelta({0.0f, 2.0f * kVeilOverhang});
 
-  engine::Text* result =
-      th::Label(view, "Result", EndGameViewController::kFailedText, th::kHeadingSize, kCentre,
-                {EndGameViewController::kResultHiddenX, kResultY}, kResultBox);
+  engine::Text* result = th::Label(view, "Result", EndGameViewController::kFailedText, th::kHeadingSize,
+                                   kCentre, {EndGameViewController::kResultHiddenX, kResultY}, kResultBox);
   if (auto* outline = result->node()->GetComponent<engine::Outline>()) {
     outline->SetEffectColor(EndGameViewController::kFailedOutline);
     outline->SetEffectDistance(kResultOutline);
@@ -326,8 +332,8 @@ EndGameViewController* BuildEnd(engine::Node* ingame) {
   }
   end->levelResultTxt = result;
 
-  engine::Text* label = th::Label(view, "NextLevelLabel", EndGameViewController::kFailedLabel, th::kBodySize, kCentre,
-                                  {EndGameViewController::kLabelHiddenX, kLabelY}, kLabelBox);
+  engine::Text* label = th::Label(view, "NextLevelLabel", EndGameViewController::kFailedLabel, th::kBodySize,
+                                  kCentre, {EndGameViewController::kLabelHiddenX, kLabelY}, kLabelBox);
   end->nextLevelTxtTrans = label->node()->GetComponent<engine::RectTransform>();
   // The number rides with its label, so both slide in together.
   engine::Node* l = label->node();
@@ -335,8 +341,8 @@ EndGameViewController* BuildEnd(engine::Node* ingame) {
   end->nextLevelTxt = th::Label(l, "NextLevel", "1", th::kTitleSize, kCentre, {0.0f, kNumberBelowLabel},
                                 {kNumberCircleSize * 1.6f, kNumberCircleSize});
 
-  engine::Button* replay =
-      th::IconButton(view, "Replay", th::icon::kRedo, kCentre, {0.0f, kEndButtonsY}, th::kPrimary, kReplaySize);
+  engine::Button* replay = th::IconButton(view, "Replay", th::icon::kRedo, kCentre, {0.0f, kEndButtonsY},
+                                          th::kPrimary, kReplaySize);
   // The replay button shows its own picture (play on, or try again) instead of the font glyph.
   if (engine::Node* glyph = replay->node()->Find("Icon")) glyph->SetActive(false);
   end->buttonSprites = {NextLevelSprite(), RetrySprite()};
@@ -351,8 +357,8 @@ EndGameViewController* BuildEnd(engine::Node* ingame) {
   engine::Button* home = th::IconButton(view, "Home", th::icon::kHome, kCentre, {-kSideButtonX, kEndButtonsY},
                                         th::kSecondary, kSideButtonSize);
   home->AddListener([end] { end->HomeBtn(); });
-  engine::Button* share = th::IconButton(view, "Share", th::icon::kShare, kCentre, {kSideButtonX, kEndButtonsY},
-                                         th::kSecondary, kSideButtonSize);
+  engine::Button* share = th::IconButton(view, "Share", th::icon::kShare, kCentre,
+                                         {kSideButtonX, kEndButtonsY}, th::kSecondary, kSideButtonSize);
   share->AddListener([end] { end->NativeShareBtn(); });
   view->SetActive(false);
   return end;

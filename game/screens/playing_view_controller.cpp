@@ -68,7 +68,8 @@ void PlayingViewController::SetLevelFill(float fill) {
 
 void PlayingViewController::UpdateLevelProgress(float levelProgress) { SetLevelFill(levelProgress); }
 
-void PlayingViewController::UpdateImmortalModeTimeView(float currentTimeCount, float timeCountToEnableImmortalMode) {
+void PlayingViewController::UpdateImmortalModeTimeView(float currentTimeCount,
+                                                       float timeCountToEnableImmortalMode) {
   if (isCountingImmortalMode) return;  // the drain owns the meter
   if (immortalModeTimeCountView) {
     const bool shown = immortalModeTimeCountView->activeInHierarchy();

@@ -30,7 +30,8 @@ void TraceSound(const engine::AudioClip& clip) {
 void LoadIfEmpty(SoundClip& clip, std::string_view file, engine::AudioClip::Kind kind) {
   if (clip.audioClip) return;
   // Load names the file in its own message when it fails; the clip then stays silent.
-  clip.audioClip = engine::AudioClip::Load(engine::AssetPath(std::string("sounds/") + std::string(file)), kind);
+  clip.audioClip =
+      engine::AudioClip::Load(engine::AssetPath(std::string("sounds/") + std::string(file)), kind);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Sky clouds: the pool that only grows as far as the clouds in the air need, kinds told apart
 // by name, and one cloud's crossing.
-#include <gtest/gtest.h>
+#include "game/ball/cloud_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/node.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
 #include "game/ball/cloud_controller.h"
-#include "game/ball/cloud_manager.h"
 #include "game/ball/sky_clouds.h"
 
 namespace {
@@ -45,8 +46,9 @@ class CloudTest : public ::testing::Test {
     for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) world.Frame(kFrame);
   }
   static int InTheAir(const CloudManager& m) {
-    return static_cast<int>(std::count_if(m.listCloundControl.begin(), m.listCloundControl.end(),
-                                          [](const CloudController* c) { return c->node()->activeInHierarchy(); }));
+    return static_cast<int>(
+        std::count_if(m.listCloundControl.begin(), m.listCloundControl.end(),
+                      [](const CloudController* c) { return c->node()->activeInHierarchy(); }));
   }
   engine::World world;
 };
@@ -57,8 +59,9 @@ struct NameCase {
 };
 
 TEST_F(CloudTest, TheNameOfACloudIsItsNodesNameUpToTheFirstBracket) {
-  for (const NameCase c : {NameCase{"Puff", "Puff"}, NameCase{"Puff(Clone)", "Puff"}, NameCase{"Puff(a)(b)", "Puff"},
-                           NameCase{"Puff (1)", "Puff "}, NameCase{"(odd)", ""}}) {
+  for (const NameCase c :
+       {NameCase{"Puff", "Puff"}, NameCase{"Puff(Clone)", "Puff"}, NameCase{"Puff(a)(b)", "Puff"},
+        NameCase{"Puff (1)", "Puff "}, NameCase{"(odd)", ""}}) {
     engine::Node* n = world.CreateNode(c.node);
     EXPECT_EQ(n->AddComponent<CloudController>()->ObjectName(), c.objectName) << c.node;
   }

@@ -1,15 +1,16 @@
 // The home-scene ball: its endless bounce with a pulse at each landing, its squash, its
 // pause while the character shop is open, and its look following the chosen character.
-#include <gtest/gtest.h>
+#include "game/ball/home_manager.h"
 
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/node.h"
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/storage/prefs_store.h"
 #include "game/ball/home_ball_scene.h"
-#include "game/ball/home_manager.h"
 #include "game/foundation/event_manager.h"
 #include "game/foundation/player_prefs_controller.h"
 #include "platform/vibration.h"
@@ -107,7 +108,8 @@ TEST_F(HomeBallTest, OnlyTheChosenCharactersLookIsShown) {
   EXPECT_TRUE(m.mainCharacters[0]->activeSelf());
   PlayerPrefsController::SetPlayerType(3);
   EventManager::GetInstance()->CallChangeCharacter();
-  for (std::size_t i = 0; i < m.mainCharacters.size(); ++i) EXPECT_EQ(m.mainCharacters[i]->activeSelf(), i == 3) << i;
+  for (std::size_t i = 0; i < m.mainCharacters.size(); ++i)
+    EXPECT_EQ(m.mainCharacters[i]->activeSelf(), i == 3) << i;
 }
 
 TEST_F(HomeBallTest, ADisabledHomeBallNoLongerHearsTheShop) {

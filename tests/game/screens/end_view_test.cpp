@@ -1,8 +1,8 @@
 // The end-of-level view: its texts after completing and after failing, their slide in from
 // both sides, and the way out through Replay and Home.
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/storage/prefs_store.h"
 #include "engine/ui/outline.h"
@@ -25,13 +25,16 @@ class EndTest : public HudSceneTest {
     ASSERT_TRUE(RunUntil([&] { return Shown(end()); }, 1.0f));
   }
   std::string Label() const { return end().nextLevelTxtTrans->node()->GetComponent<engine::Text>()->text(); }
-  glm::vec4 OutlineColor() const { return end().levelResultTxt->node()->GetComponent<engine::Outline>()->effectColor(); }
+  glm::vec4 OutlineColor() const {
+    return end().levelResultTxt->node()->GetComponent<engine::Outline>()->effectColor();
+  }
   float ResultX() const {
     return end().levelResultTxt->node()->GetComponent<engine::RectTransform>()->anchoredPosition().x;
   }
   float LabelX() const { return end().nextLevelTxtTrans->anchoredPosition().x; }
   bool ShowsSprite(int entry) const {
-    return end().buttonImage->sprite().texture == end().buttonSprites[static_cast<std::size_t>(entry)].texture;
+    return end().buttonImage->sprite().texture ==
+           end().buttonSprites[static_cast<std::size_t>(entry)].texture;
   }
 };
 
@@ -58,17 +61,42 @@ TEST_P(EndTextTest, NamesTheOutcomeAndTheLevelToPlayNext) {
   EXPECT_TRUE(ShowsSprite(o.sprite));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outcomes, EndTextTest,
-    ::testing::Values(Outcome{"CompletedOne", 1, &IngameManager::CompletedLevel, "Level Completed",
-                              {0.0f, 1.0f, 0.0f, 1.0f}, "Next Level", "2", 0},
-                      Outcome{"CompletedSeven", 7, &IngameManager::CompletedLevel, "Level Completed",
-                              {0.0f, 1.0f, 0.0f, 1.0f}, "Next Level", "8", 0},
-                      Outcome{"FailedSeven", 7, &IngameManager::GameOver, "LEVEL FAILED", {1.0f, 0.0f, 0.0f, 1.0f},
-                              "Level", "7", 1},
-                      Outcome{"FailedTwelve", 12, &IngameManager::GameOver, "LEVEL FAILED",
-                              {1.0f, 0.0f, 0.0f, 1.0f}, "Level", "12", 1}),
-    [](const ::testing::TestParamInfo<Outcome>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Outcomes, EndTextTest,
+                         ::testing::Values(Outcome{"CompletedOne",
+                                                   1,
+                                                   &IngameManager::CompletedLevel,
+                                                   "Level Completed",
+                                                   {0.0f, 1.0f, 0.0f, 1.0f},
+                                                   "Next Level",
+                                                   "2",
+                                                   0},
+                                           Outcome{"CompletedSeven",
+                                                   7,
+                                                   &IngameManager::CompletedLevel,
+                                                   "Level Completed",
+                                                   {0.0f, 1.0f, 0.0f, 1.0f},
+                                                   "Next Level",
+                                                   "8",
+                                                   0},
+                                           Outcome{"FailedSeven",
+                                                   7,
+                                                   &IngameManager::GameOver,
+                                                   "LEVEL FAILED",
+                                                   {1.0f, 0.0f, 0.0f, 1.0f},
+                                                   "Level",
+                                                   "7",
+                                                   1},
+                                           Outcome{"FailedTwelve",
+                                                   12,
+                                                   &IngameManager::GameOver,
+                                                   "LEVEL FAILED",
+                                                   {1.0f, 0.0f, 0.0f, 1.0f},
+                                                   "Level",
+                                                   "12",
+                                                   1}),
+                         [](const ::testing::TestParamInfo<Outcome>& p) {
+                           return std::string(p.param.name);
+                         });
 
 TEST_F(EndTest, AFailureAfterAReviveReadsTheSameAsAnyFailure) {
   Begin(12);

@@ -4,11 +4,11 @@
 // a recording vibration facility. The ball is switched off unless a test needs it, so nothing
 // but the test drives the level's state or the HUD's meter. Controls are clicked through the
 // event system, as a finger or a QA script would.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/node.h"
 #include "engine/core/world.h"
@@ -27,7 +27,8 @@
 
 namespace hud_test {
 
-inline constexpr const char* kRings = R"({"stackType": "STACK_6_PARTS", "minStackNumber": 4, "maxStackNumber": 4})";
+inline constexpr const char* kRings =
+    R"({"stackType": "STACK_6_PARTS", "minStackNumber": 4, "maxStackNumber": 4})";
 // Past the tutorial's levels, so play starts without the tutorial panel.
 inline constexpr int kLevel = 12;
 

@@ -1,9 +1,9 @@
 // The in-game HUD: the views the level's states bring up, the top bar, the level bar and the
 // immortal-mode meter with its drain.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/time.h"
@@ -81,7 +81,7 @@ struct ChargeStep {
 TEST_F(HudTest, TheMeterShowsPastASmallChargeAndHidesWhenTheChargeIsGone) {
   Begin();
   // A charge up to 0.07 leaves the meter as it was; above it shows; exactly 0 hides it.
-  const std::vector<ChargeStep> steps{{0.0f, false}, {0.05f, false}, {0.08f, true}, {0.05f, true},
+  const std::vector<ChargeStep> steps{{0.0f, false}, {0.05f, false}, {0.08f, true},  {0.05f, true},
                                       {0.07f, true}, {0.0f, false},  {0.07f, false}, {0.2f, true}};
   for (const ChargeStep& s : steps) {
     hud().UpdateImmortalModeTimeView(s.charge, kFull);
@@ -212,6 +212,8 @@ TEST_F(HudTest, ACompletedLevelBringsTheEndViewHalfASecondLater) {
   ExpectEndViewHalfASecondAfter(&IngameManager::CompletedLevel);
 }
 
-TEST_F(HudTest, AGameOverBringsTheEndViewHalfASecondLater) { ExpectEndViewHalfASecondAfter(&IngameManager::GameOver); }
+TEST_F(HudTest, AGameOverBringsTheEndViewHalfASecondLater) {
+  ExpectEndViewHalfASecondAfter(&IngameManager::GameOver);
+}
 
 }  // namespace

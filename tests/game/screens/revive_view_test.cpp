@@ -1,14 +1,14 @@
 // The revive offer: paying 10 coins, too few coins, giving up, and its countdown, which stands
 // still while the coin shop or a video is in front of it.
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/storage/prefs_store.h"
 #include "engine/ui/text.h"
 #include "game/foundation/event_manager.h"
-#include "game/services/coin_shop.h"
 #include "game/screens/hud_scene.h"
+#include "game/services/coin_shop.h"
 
 namespace {
 
@@ -29,7 +29,9 @@ class ReviveTest : public HudSceneTest {
   int Coins() const { return engine::Prefs::GetInt(kCurrency, -1); }
   std::string CoinText() const { return revive().coinAmtText->text(); }
   std::string CountText() const { return revive().reviveCountTxt->text(); }
-  bool CoinShopOpen() const { return director().coinshop && director().coinshop->node()->activeInHierarchy(); }
+  bool CoinShopOpen() const {
+    return director().coinshop && director().coinshop->node()->activeInHierarchy();
+  }
 };
 
 TEST_F(ReviveTest, TenCoinsPayForTheContinueAndPlayResumes) {

@@ -1,6 +1,6 @@
 // Vibration: the player's setting gates the game's pulses, the presets and their waveforms,
 // and what the facility hands on and writes to the trace.
-#include <gtest/gtest.h>
+#include "game/services/demo_vibration.h"
 
 #include <filesystem>
 #include <fstream>
@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/core/world.h"
 #include "engine/storage/prefs_store.h"
 #include "game/foundation/player_prefs_controller.h"
-#include "game/services/demo_vibration.h"
 #include "platform/vibration.h"
 #include "platform/vibration_desktop.h"
 #include "platform/vibration_scripted.h"
@@ -64,8 +65,11 @@ TEST_P(VibrationSettingTest, TheSettingDecidesWhetherAGamePulseIsFelt) {
 
 INSTANTIATE_TEST_SUITE_P(Settings, VibrationSettingTest,
                          ::testing::Values(SettingCase{"On", 1, true}, SettingCase{"Off", 0, false},
-                                           SettingCase{"Absent", -1, false}, SettingCase{"OtherValue", 2, false}),
-                         [](const ::testing::TestParamInfo<SettingCase>& p) { return std::string(p.param.name); });
+                                           SettingCase{"Absent", -1, false},
+                                           SettingCase{"OtherValue", 2, false}),
+                         [](const ::testing::TestParamInfo<SettingCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 TEST_F(VibrationTest, AFreshInstallVibratesOnceTheFacadeHasStarted) {
   world.CreateNode("PlayerPrefs")->AddComponent<PlayerPrefsController>();
@@ -152,7 +156,8 @@ TEST_F(VibrationTest, OutOfRangeRequestsAreClampedBeforeTheFacilitySeesThem) {
 }
 
 TEST_F(VibrationTest, EveryPulseAndWaveformGoesToTheTrace) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "vorlintz_vibration_trace.jsonl";
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / "vorlintz_vibration_trace.jsonl";
   ASSERT_TRUE(engine::Trace::Open(file));
   engine::Prefs::SetInt(PlayerPrefsController::Vibration_PPK, 1);
   vibration->SingleVibration(40);
@@ -175,9 +180,9 @@ struct StrengthCase {
 };
 
 TEST(VibrationDesktopTest, AmplitudesMapOntoRumbleStrengths) {
-  for (const StrengthCase c : {StrengthCase{Vibration::kDefaultAmplitude, platform::VibrationDesktop::kDefaultStrength},
-                               StrengthCase{0, 0.0f}, StrengthCase{51, 0.2f}, StrengthCase{255, 1.0f},
-                               StrengthCase{400, 1.0f}}) {
+  for (const StrengthCase c :
+       {StrengthCase{Vibration::kDefaultAmplitude, platform::VibrationDesktop::kDefaultStrength},
+        StrengthCase{0, 0.0f}, StrengthCase{51, 0.2f}, StrengthCase{255, 1.0f}, StrengthCase{400, 1.0f}}) {
     EXPECT_FLOAT_EQ(platform::VibrationDesktop::StrengthFor(c.amplitude), c.strength) << c.amplitude;
   }
 }

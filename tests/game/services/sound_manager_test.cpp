@@ -1,6 +1,6 @@
 // The audio service: one-shots and the sound setting, the music's fade-in, its pause and
 // resume on the hub's events, the music setting, and the run-long services object.
-#include <gtest/gtest.h>
+#include "game/services/sound_manager.h"
 
 #include <cmath>
 #include <filesystem>
@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_device.h"
@@ -19,7 +21,6 @@
 #include "engine/storage/prefs_store.h"
 #include "game/foundation/event_manager.h"
 #include "game/services/services_manager.h"
-#include "game/services/sound_manager.h"
 
 namespace {
 
