@@ -23,10 +23,13 @@ namespace icon = game::theme::icon;
 // ---- home layout (canvas units; the canvas is at least about 980 wide and 1660 tall) ----
 constexpr float kCornerButton = theme::kIconButtonSize;
 constexpr float kCornerOffset = theme::kMargin + kCornerButton * 0.5f;
-constexpr float kTitleY = -290.0f;
-constexpr float kSubtitleY = -405.0f;
-constexpr float kLevelY = -560.0f;
-constexpr glm::vec2 kLevelBox{520.0f, 220.0f};
+constexpr float kTitleY = -270.0f;
+constexpr float kSubtitleY = -365.0f;
+// The level label hangs at a share of the screen's height rather than at a distance from the
+// top: the home ball's bounce reaches a share of the height too (its camera frames it so), and
+// the label must stay above it on short tablets and tall phones alike.
+constexpr float kLevelAnchorY = 0.70f;
+constexpr glm::vec2 kLevelBox{520.0f, 170.0f};
 constexpr float kPlayY = 380.0f;
 constexpr float kPlayWidth = 560.0f;
 // The prompt pulses in the bottom row, between the menu and the characters buttons.
@@ -101,12 +104,12 @@ HomeViewController* BuildHome(engine::Node* canvas, const std::string& storePack
   theme::Label(home, "Subtitle", "3D", theme::kHeadingSize, {0.5f, 1.0f}, {0.0f, kSubtitleY}, {300.0f, 120.0f},
                kSubtitleColor);
 
-  engine::RectTransform* level = theme::Box(home, "Level", {0.5f, 1.0f},
-                                            {HomeViewController::kLevelLabelHiddenX, kLevelY}, kLevelBox);
-  theme::Label(level->node(), "Caption", "LEVEL", theme::kSmallSize, {0.5f, 1.0f}, {0.0f, -35.0f},
-               {kLevelBox.x, 70.0f});
-  view->currentLevelTxt = theme::Label(level->node(), "Number", "1", theme::kTitleSize, {0.5f, 0.0f},
-                                       {0.0f, 75.0f}, {kLevelBox.x, 150.0f});
+  engine::RectTransform* level = theme::Box(home, "Level", {0.5f, kLevelAnchorY},
+                                            {HomeViewController::kLevelLabelHiddenX, 0.0f}, kLevelBox);
+  theme::Label(level->node(), "Caption", "LEVEL", theme::kSmallSize, {0.5f, 1.0f}, {0.0f, -30.0f},
+               {kLevelBox.x, 60.0f});
+  view->currentLevelTxt = theme::Label(level->node(), "Number", "1", theme::kHeadingSize, {0.5f, 0.0f},
+                                       {0.0f, 55.0f}, {kLevelBox.x, 110.0f});
   view->currentLevelTxtTrans = level;
 
   // ---- bottom: tap to play, play, menu with its column, characters ----

@@ -180,9 +180,9 @@ ShopFrame* BuildCharacterShop(engine::Node* canvas) {
   auto* shop = root->AddComponent<ShopFrame>();
   engine::Node* card = Card(root, kShopCard, "CHARACTERS");
   CloseButton(card)->AddListener([shop] { shop->Close(); });
-  shop->coinAmt = CoinBalance(card, "Balance", {0.5f, 0.5f}, {0.0f, 80.0f});
-  theme::PillButton(card, "GetCoins", "GET COINS", {0.5f, 0.5f}, {0.0f, -170.0f}, kButtonWidth, theme::kGold,
-                    icon::kCircle)
+  shop->coinAmt = CoinBalance(card, "Balance", {0.5f, 0.5f}, {0.0f, 30.0f});
+  theme::PillButton(card, "GetCoins", "GET COINS", {0.5f, 0.5f}, {0.0f, -220.0f}, kButtonWidth, theme::kGold,
+                    icon::kCart)
       ->AddListener([shop] { shop->OpenCoinShop(); });
   return shop;
 }
@@ -192,8 +192,8 @@ CoinShop* BuildCoinShop(engine::Node* canvas) {
   auto* shop = root->AddComponent<CoinShop>();
   engine::Node* card = Card(root, kShopCard, "COIN SHOP");
   CloseButton(card)->AddListener([shop] { shop->CloseButton(); });
-  shop->coinAmt = CoinBalance(card, "Balance", {0.5f, 0.5f}, {0.0f, 80.0f});
-  engine::Button* video = theme::PillButton(card, "Video", "+10 COINS", {0.5f, 0.5f}, {0.0f, -170.0f}, kButtonWidth,
+  shop->coinAmt = CoinBalance(card, "Balance", {0.5f, 0.5f}, {0.0f, 30.0f});
+  engine::Button* video = theme::PillButton(card, "Video", "+10 COINS", {0.5f, 0.5f}, {0.0f, -220.0f}, kButtonWidth,
                                             theme::kGood, icon::kFilm);
   auto* reward = video->node()->AddComponent<RewardedAdButton>();
   reward->rewardtype = RewardedAdButton::RewardType::Coins;

@@ -70,8 +70,11 @@ engine::Node* Card(engine::Node* overlay, glm::vec2 size, std::string_view title
   engine::UiImage* header = theme::Panel(card, "Header", {0.5f, 1.0f}, {0.0f, -kCardHeaderHeight * 0.5f},
                                          {size.x, kCardHeaderHeight}, theme::kPanelHeader);
   header->SetRaycastTarget(false);
-  theme::Label(header->node(), "Title", title, theme::kHeadingSize, {0.5f, 0.5f}, {0.0f, 0.0f},
-               {size.x - 2.0f * kCloseButtonSize, kCardHeaderHeight});
+  // The title keeps clear of the close button: a long one is set smaller rather than under it.
+  const float room = size.x - 2.0f * (kCloseButtonSize + 2.0f * kCloseButtonInset);
+  engine::Text* text = theme::Label(header->node(), "Title", title, theme::kHeadingSize, {0.5f, 0.5f}, {0.0f, 0.0f},
+                                    {room, kCardHeaderHeight});
+  if (text->preferredWidth() > room) text->SetFontSize(theme::kHeadingSize * room / text->preferredWidth());
   return card;
 }
 
