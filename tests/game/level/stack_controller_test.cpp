@@ -31,6 +31,8 @@ std::set<int> DeadlyIndices(const StackController& ring) {
 
 class RingTest : public LevelSceneTest {
  protected:
+  // The timed ring behaviours need game time to run: from level 10 on no tutorial stops it.
+  RingTest() { engine::Prefs::SetInt(PlayerPrefsKey::SAVED_LEVEL_PPK, 10); }
   // A started level at `level`, and a fresh 8-segment ring from its pool, placed and active.
   StackController& FreshRing(int level) {
     game::IngameTuning t;
@@ -136,7 +138,7 @@ TEST_F(RingTest, ATieGoesToTheLowerIndex) {
 }
 
 TEST_F(RingTest, SmashingRemovesTheRingFromTheTowerAndDisposesOfItASecondLater) {
-  IngameManager& m = Start(OneBandTable(kTwoRings));
+  IngameManager& m = Start(OneBandTable(kTwoRings), PastTheTutorial());
   StackController* top = m.stacks[0];
   engine::Node* node = top->node();
   const glm::vec3 rest = node->localScale();
@@ -164,7 +166,7 @@ TEST_F(RingTest, SmashingRemovesTheRingFromTheTowerAndDisposesOfItASecondLater) 
 }
 
 TEST_F(RingTest, ThePulseGrowsTheRingAndSetsItBack) {
-  IngameManager& m = Start(OneBandTable(kTwoRings));
+  IngameManager& m = Start(OneBandTable(kTwoRings), PastTheTutorial());
   StackController* ring = m.stacks[1];
   const glm::vec3 rest = ring->node()->localScale();
   ring->Scale();
