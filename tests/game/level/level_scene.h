@@ -92,6 +92,13 @@ class LevelSceneTest : public ::testing::Test {
     world.Frame(kFrame);
     return *IngameManager::Instance();
   }
+  // Levels up to 9 open the tutorial on the first attempt, and the tutorial stops game time:
+  // tests that wait in game time play a level past it.
+  static game::IngameTuning PastTheTutorial() {
+    game::IngameTuning tuning;
+    tuning.testingLevel = 10;
+    return tuning;
+  }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world.Frame(kFrame);
   }
