@@ -206,7 +206,10 @@ engine::Routine ViewManager::CRLoadingScene(std::string sceneName, float delay) 
 
 // ------------------------------------------------------------------------------ hub handlers
 
-void ViewManager::PlayBtn() { LoadScene(kIngameScene, kSceneChangeDelay); }
+void ViewManager::PlayBtn() {
+  PlayClickButtonSound();
+  LoadScene(kIngameScene, kSceneChangeDelay);
+}
 
 void ViewManager::CharacterShopClicked() {
   PlayClickButtonSound();
