@@ -28,7 +28,7 @@ const char* UiAutoplay::Choose() const {
   if (Shown("Canvas/CharacterShop")) return "Canvas/CharacterShop/Panel/Close";
   if (Shown("Canvas/Ingame/Revive")) {
     return PlayerPrefsController::GetCurrency() >= kContinueCost ? "Canvas/Ingame/Revive/Continue"
-                                                                  : "Canvas/Ingame/Revive/Close";
+                                                                 : "Canvas/Ingame/Revive/Close";
   }
   if (Shown("Canvas/Ingame/End")) return "Canvas/Ingame/End/Replay";
   if (Shown("Canvas/Home") && world_.activeScene() == "Home") return "Canvas/Home/Play";

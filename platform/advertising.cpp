@@ -34,7 +34,8 @@ void Advertising::RemoveListener(AdvertisingListener* listener) {
 void Advertising::NotifyFinished(std::string_view placementId, ShowResult result) {
   const std::vector<AdvertisingListener*> snapshot = listeners_;
   for (AdvertisingListener* l : snapshot)
-    if (std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end()) l->OnAdFinished(placementId, result);
+    if (std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end())
+      l->OnAdFinished(placementId, result);
 }
 
 }  // namespace platform

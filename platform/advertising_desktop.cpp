@@ -6,8 +6,9 @@ namespace platform {
 
 void AdvertisingDesktop::Initialize(std::string_view gameId, bool testMode) {
   initialized_ = true;
-  engine::log::Info("advertising: no video network on this platform (game id '{}'{}); rewarded videos are never ready",
-                    gameId, testMode ? ", test mode" : "");
+  engine::log::Info(
+      "advertising: no video network on this platform (game id '{}'{}); rewarded videos are never ready",
+      gameId, testMode ? ", test mode" : "");
 }
 
 void AdvertisingDesktop::Show(std::string_view placementId) {

@@ -60,7 +60,8 @@ struct SwitchFaces {
 };
 
 // A round face of a column switch: a tinted circle with one icon, optionally struck through.
-engine::Node* Face(engine::Node* button, const char* name, const char* glyph, const glm::vec4& color, bool slashed) {
+engine::Node* Face(engine::Node* button, const char* name, const char* glyph, const glm::vec4& color,
+                   bool slashed) {
   engine::RectTransform* rt = theme::Fill(button, name);
   auto* circle = rt->node()->AddComponent<engine::UiImage>(engine::UiSprites::Circle());
   circle->SetColor(color);
@@ -73,7 +74,8 @@ engine::Node* Face(engine::Node* button, const char* name, const char* glyph, co
 // A column button whose look is one of two faces (on, off).
 engine::Button* SwitchButton(engine::Node* column, const char* name, glm::vec2 position, const char* onGlyph,
                              const char* offGlyph, SwitchFaces& faces) {
-  engine::RectTransform* rt = theme::Box(column, name, {0.5f, 0.0f}, position, {kColumnButton, kColumnButton});
+  engine::RectTransform* rt =
+      theme::Box(column, name, {0.5f, 0.0f}, position, {kColumnButton, kColumnButton});
   engine::Node* n = rt->node();
   // The hit area: the faces only draw.
   auto* hit = n->AddComponent<engine::UiImage>(engine::UiSprites::Circle());
@@ -98,11 +100,12 @@ HomeViewController* BuildHome(engine::Node* canvas, const std::string& storePack
   // ---- top: rate, settings, title, level ----
   theme::IconButton(home, "Rate", icon::kStar, {0.0f, 1.0f}, {kCornerOffset, -kCornerOffset}, theme::kGold)
       ->AddListener([view] { view->RateClicked(); });
-  theme::IconButton(home, "Settings", icon::kGear, {1.0f, 1.0f}, {-kCornerOffset, -kCornerOffset}, theme::kSecondary)
+  theme::IconButton(home, "Settings", icon::kGear, {1.0f, 1.0f}, {-kCornerOffset, -kCornerOffset},
+                    theme::kSecondary)
       ->AddListener([view] { view->SettingClicked(); });
   theme::Label(home, "Title", "VORLINTZ", theme::kTitleSize, {0.5f, 1.0f}, {0.0f, kTitleY}, {960.0f, 180.0f});
-  theme::Label(home, "Subtitle", "3D", theme::kHeadingSize, {0.5f, 1.0f}, {0.0f, kSubtitleY}, {300.0f, 120.0f},
-               kSubtitleColor);
+  theme::Label(home, "Subtitle", "3D", theme::kHeadingSize, {0.5f, 1.0f}, {0.0f, kSubtitleY},
+               {300.0f, 120.0f}, kSubtitleColor);
 
   engine::RectTransform* level = theme::Box(home, "Level", {0.5f, kLevelAnchorY},
                                             {HomeViewController::kLevelLabelHiddenX, 0.0f}, kLevelBox);
@@ -117,39 +120,44 @@ HomeViewController* BuildHome(engine::Node* canvas, const std::string& storePack
                                    {0.0f, kTapToPlayY}, {560.0f, 100.0f});
   view->tapToPlayText = tap;
   view->tapToPlayTextTrans = tap->node()->GetComponent<engine::RectTransform>();
-  theme::PillButton(home, "Play", "PLAY", {0.5f, 0.0f}, {0.0f, kPlayY}, kPlayWidth, theme::kPrimary, icon::kPlay)
+  theme::PillButton(home, "Play", "PLAY", {0.5f, 0.0f}, {0.0f, kPlayY}, kPlayWidth, theme::kPrimary,
+                    icon::kPlay)
       ->AddListener([view] { view->PlayBtn(); });
 
-  engine::Button* menu =
-      theme::IconButton(home, "Menu", icon::kBars, {0.0f, 0.0f}, {kCornerOffset, kCornerOffset}, theme::kSecondary);
+  engine::Button* menu = theme::IconButton(home, "Menu", icon::kBars, {0.0f, 0.0f},
+                                           {kCornerOffset, kCornerOffset}, theme::kSecondary);
   menu->AddListener([view] { view->SettingBtn(); });
   view->settingButtonViewTrans = menu->node()->GetComponent<engine::RectTransform>();
 
   const float columnHeight = kColumnPitch * kColumnButtons;
   const float columnBottom = theme::kMargin + kCornerButton + kColumnGap;
-  engine::RectTransform* column = theme::Box(home, "Column", {0.0f, 0.0f},
-                                             {kCornerOffset, columnBottom + columnHeight * 0.5f},
-                                             {kCornerButton, columnHeight});
+  engine::RectTransform* column =
+      theme::Box(home, "Column", {0.0f, 0.0f}, {kCornerOffset, columnBottom + columnHeight * 0.5f},
+                 {kCornerButton, columnHeight});
   column->node()->AddComponent<engine::RectMask>();
-  auto slot = [](int i) { return glm::vec2(HomeViewController::kColumnInX, kColumnPitch * (0.5f + static_cast<float>(i))); };
+  auto slot = [](int i) {
+    return glm::vec2(HomeViewController::kColumnInX, kColumnPitch * (0.5f + static_cast<float>(i)));
+  };
 
-  engine::Button* leaderboard = theme::IconButton(column->node(), "Leaderboard", icon::kListOl, {0.5f, 0.0f}, slot(0),
-                                                  theme::kSecondary, kColumnButton);
+  engine::Button* leaderboard = theme::IconButton(column->node(), "Leaderboard", icon::kListOl, {0.5f, 0.0f},
+                                                  slot(0), theme::kSecondary, kColumnButton);
   leaderboard->AddListener([view] { view->LeaderBoardClicked(); });
   view->leaderBoardViewTrans = leaderboard->node()->GetComponent<engine::RectTransform>();
-  engine::Button* achievements = theme::IconButton(column->node(), "Achievements", icon::kTrophy, {0.5f, 0.0f},
-                                                   slot(1), theme::kGold, kColumnButton);
+  engine::Button* achievements = theme::IconButton(column->node(), "Achievements", icon::kTrophy,
+                                                   {0.5f, 0.0f}, slot(1), theme::kGold, kColumnButton);
   achievements->AddListener([view] { view->AchievementClicked(); });
   view->achievementButtonViewTrans = achievements->node()->GetComponent<engine::RectTransform>();
 
   SwitchFaces sound;
-  engine::Button* soundButton = SwitchButton(column->node(), "Sound", slot(2), icon::kVolume, icon::kMute, sound);
+  engine::Button* soundButton =
+      SwitchButton(column->node(), "Sound", slot(2), icon::kVolume, icon::kMute, sound);
   soundButton->AddListener([view] { view->ToggleSound(); });
   view->soundButtonsTrans = soundButton->node()->GetComponent<engine::RectTransform>();
   view->soundOnButtonView = sound.on;
   view->soundOffButtonView = sound.off;
   SwitchFaces music;
-  engine::Button* musicButton = SwitchButton(column->node(), "Music", slot(3), icon::kMusic, icon::kMusic, music);
+  engine::Button* musicButton =
+      SwitchButton(column->node(), "Music", slot(3), icon::kMusic, icon::kMusic, music);
   musicButton->AddListener([view] { view->ToggleMusic(); });
   view->musicButtonsTrans = musicButton->node()->GetComponent<engine::RectTransform>();
   view->musicOnButtonView = music.on;
@@ -166,14 +174,15 @@ LoadingViewController* BuildLoading(engine::Node* canvas) {
   background->SetColor(kLoadingBackground);
   auto* view = root->AddComponent<LoadingViewController>();
 
-  theme::Label(root, "Title", "VORLINTZ", theme::kTitleSize, {0.5f, 0.5f}, {0.0f, kLoadingTitleY}, {960.0f, 180.0f});
+  theme::Label(root, "Title", "VORLINTZ", theme::kTitleSize, {0.5f, 0.5f}, {0.0f, kLoadingTitleY},
+               {960.0f, 180.0f});
   theme::Label(root, "Subtitle", "3D", theme::kHeadingSize, {0.5f, 0.5f}, {0.0f, kLoadingSubtitleY},
                {300.0f, 120.0f}, kSubtitleColor);
 
   engine::UiImage* track = theme::Panel(root, "Bar", {0.5f, 0.5f}, {0.0f, kBarY}, kBarTrack, kBarTrackColor);
   track->SetRaycastTarget(false);
-  engine::RectTransform* fillBox = theme::Box(track->node(), "Fill", {0.5f, 0.5f}, {0.0f, 0.0f},
-                                              kBarTrack - glm::vec2(2.0f * kBarInset));
+  engine::RectTransform* fillBox =
+      theme::Box(track->node(), "Fill", {0.5f, 0.5f}, {0.0f, 0.0f}, kBarTrack - glm::vec2(2.0f * kBarInset));
   auto* fill = fillBox->node()->AddComponent<engine::UiImage>();
   fill->SetColor(theme::kGold);
   fill->SetType(engine::UiImage::Type::Filled);

@@ -67,29 +67,33 @@ struct SwitchRow {
 // A settings row: the whole row is the switch; a round badge with the icon on the left, the
 // setting's name, and its state in a pill on the right (badge and pill take the face's tint).
 SwitchRow SettingRow(engine::Node* card, const char* name, const char* label, float y) {
-  engine::UiImage* body = theme::Panel(card, name, {0.5f, 0.5f}, {0.0f, y}, {kRowWidth, kRowHeight}, kRowColor);
+  engine::UiImage* body =
+      theme::Panel(card, name, {0.5f, 0.5f}, {0.0f, y}, {kRowWidth, kRowHeight}, kRowColor);
   engine::Node* n = body->node();
   SwitchRow row;
   row.button = n->AddComponent<engine::Button>();
   row.button->SetTargetGraphic(body);
   const float badgeX = -kRowWidth * 0.5f + kRowPadding + kBadgeSize * 0.5f;
-  engine::RectTransform* badge = theme::Box(n, "Badge", {0.5f, 0.5f}, {badgeX, 0.0f}, {kBadgeSize, kBadgeSize});
+  engine::RectTransform* badge =
+      theme::Box(n, "Badge", {0.5f, 0.5f}, {badgeX, 0.0f}, {kBadgeSize, kBadgeSize});
   row.view.badge = badge->node()->AddComponent<engine::UiImage>(engine::UiSprites::Circle());
   row.view.badge->SetRaycastTarget(false);
-  row.view.icon = theme::Icon(badge->node(), "Icon", icon::kMusic, kBadgeSize * 0.48f, {0.5f, 0.5f}, {0.0f, 0.0f});
+  row.view.icon =
+      theme::Icon(badge->node(), "Icon", icon::kMusic, kBadgeSize * 0.48f, {0.5f, 0.5f}, {0.0f, 0.0f});
 
   const float pillX = kRowWidth * 0.5f - kRowPadding - kStatePill.x * 0.5f;
   engine::UiImage* pill = theme::Panel(n, "Pill", {0.5f, 0.5f}, {pillX, 0.0f}, kStatePill, theme::kInk);
   pill->SetRaycastTarget(false);
-  row.view.state = theme::Label(pill->node(), "State", "", theme::kSmallSize, {0.5f, 0.5f}, {0.0f, 0.0f}, kStatePill,
-                                theme::kWhite, /*outlined=*/false);
+  row.view.state = theme::Label(pill->node(), "State", "", theme::kSmallSize, {0.5f, 0.5f}, {0.0f, 0.0f},
+                                kStatePill, theme::kWhite, /*outlined=*/false);
   row.view.pill = pill;
 
   const float labelLeft = badgeX + kBadgeSize * 0.5f + kRowPadding;
   const float labelWidth = pillX - kStatePill.x * 0.5f - kRowPadding - labelLeft;
-  engine::Text* text = theme::Label(n, "Label", label, theme::kBodySize, {0.5f, 0.5f},
-                                    {labelLeft + labelWidth * 0.5f, 0.0f}, {labelWidth, kRowHeight}, theme::kInk,
-                                    /*outlined=*/false);
+  engine::Text* text =
+      theme::Label(n, "Label", label, theme::kBodySize, {0.5f, 0.5f}, {labelLeft + labelWidth * 0.5f, 0.0f},
+                   {labelWidth, kRowHeight}, theme::kInk,
+                   /*outlined=*/false);
   text->SetAlignment(engine::TextAnchor::MiddleLeft);
   return row;
 }
@@ -126,14 +130,14 @@ PausePanel* BuildPause(engine::Node* canvas) {
   auto* panel = root->AddComponent<PausePanel>();
   engine::Node* card = Card(root, kPauseCard, "PAUSED");
   CloseButton(card)->AddListener([panel] { panel->Close(); });
-  theme::PillButton(card, "Resume", "RESUME", {0.5f, 0.5f}, {0.0f, kPauseFirstY}, kButtonWidth, theme::kPrimary,
-                    icon::kPlay)
+  theme::PillButton(card, "Resume", "RESUME", {0.5f, 0.5f}, {0.0f, kPauseFirstY}, kButtonWidth,
+                    theme::kPrimary, icon::kPlay)
       ->AddListener([panel] { panel->Resume(); });
-  theme::PillButton(card, "Restart", "RESTART", {0.5f, 0.5f}, {0.0f, kPauseFirstY - kPausePitch}, kButtonWidth,
-                    theme::kSecondary, icon::kRedo)
+  theme::PillButton(card, "Restart", "RESTART", {0.5f, 0.5f}, {0.0f, kPauseFirstY - kPausePitch},
+                    kButtonWidth, theme::kSecondary, icon::kRedo)
       ->AddListener([panel] { panel->Restart(); });
-  theme::PillButton(card, "Home", "HOME", {0.5f, 0.5f}, {0.0f, kPauseFirstY - 2.0f * kPausePitch}, kButtonWidth,
-                    theme::kSecondary, icon::kHome)
+  theme::PillButton(card, "Home", "HOME", {0.5f, 0.5f}, {0.0f, kPauseFirstY - 2.0f * kPausePitch},
+                    kButtonWidth, theme::kSecondary, icon::kHome)
       ->AddListener([panel] { panel->Home(); });
   return panel;
 }
@@ -158,7 +162,8 @@ TutorialPanel* BuildTutorial(engine::Node* canvas) {
   constexpr float kStepBadge = 130.0f;
   float y = kStepTop;
   for (const Step& s : steps) {
-    engine::RectTransform* badge = theme::Box(card, "Badge", {0.5f, 0.5f}, {-300.0f, y}, {kStepBadge, kStepBadge});
+    engine::RectTransform* badge =
+        theme::Box(card, "Badge", {0.5f, 0.5f}, {-300.0f, y}, {kStepBadge, kStepBadge});
     auto* circle = badge->node()->AddComponent<engine::UiImage>(engine::UiSprites::Circle());
     circle->SetColor(s.color);
     circle->SetRaycastTarget(false);
@@ -169,8 +174,8 @@ TutorialPanel* BuildTutorial(engine::Node* canvas) {
     text->SetWrap(true);
     y -= kStepPitch;
   }
-  theme::PillButton(card, "Close", "GOT IT", {0.5f, 0.0f}, {0.0f, 60.0f + theme::kButtonHeight * 0.5f}, kButtonWidth,
-                    theme::kPrimary, icon::kCheck)
+  theme::PillButton(card, "Close", "GOT IT", {0.5f, 0.0f}, {0.0f, 60.0f + theme::kButtonHeight * 0.5f},
+                    kButtonWidth, theme::kPrimary, icon::kCheck)
       ->AddListener([panel] { panel->Close(); });
   return panel;
 }
@@ -193,8 +198,8 @@ CoinShop* BuildCoinShop(engine::Node* canvas) {
   engine::Node* card = Card(root, kShopCard, "COIN SHOP");
   CloseButton(card)->AddListener([shop] { shop->CloseButton(); });
   shop->coinAmt = CoinBalance(card, "Balance", {0.5f, 0.5f}, {0.0f, 30.0f});
-  engine::Button* video = theme::PillButton(card, "Video", "+10 COINS", {0.5f, 0.5f}, {0.0f, -220.0f}, kButtonWidth,
-                                            theme::kGood, icon::kFilm);
+  engine::Button* video = theme::PillButton(card, "Video", "+10 COINS", {0.5f, 0.5f}, {0.0f, -220.0f},
+                                            kButtonWidth, theme::kGood, icon::kFilm);
   auto* reward = video->node()->AddComponent<RewardedAdButton>();
   reward->rewardtype = RewardedAdButton::RewardType::Coins;
   reward->videoAdBtn = video;
@@ -224,8 +229,9 @@ Toast* BuildToast(engine::Node* canvas) {
   toast->anim = anim;
   toast->backgroundTransform = banner->node()->GetComponent<engine::RectTransform>();
 
-  engine::Text* message = theme::Label(banner->node(), "Message", "", theme::kSmallSize, {0.5f, 0.5f}, {0.0f, 0.0f},
-                                       {960.0f, kToastHeight}, theme::kWhite, /*outlined=*/false);
+  engine::Text* message =
+      theme::Label(banner->node(), "Message", "", theme::kSmallSize, {0.5f, 0.5f}, {0.0f, 0.0f},
+                   {960.0f, kToastHeight}, theme::kWhite, /*outlined=*/false);
   toast->messageTransform = message->node()->GetComponent<engine::RectTransform>();
   return toast;
 }

@@ -2,10 +2,10 @@
 // Pieces shared by the builders of the persistent interface: screen roots, centred panels
 // with a title band and a close button, the slash that marks a switched-off icon, and the
 // screens' builders themselves. Internal to game/scenes.
-#include <glm/glm.hpp>
-
 #include <string>
 #include <string_view>
+
+#include <glm/glm.hpp>
 
 namespace engine {
 class Button;

@@ -1,5 +1,6 @@
 #include "game/scenes/interface_scene.h"
 
+#include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/world.h"
 #include "engine/render/material.h"
@@ -14,7 +15,6 @@
 #include "engine/ui/ui_sprites.h"
 #include "game/ball/character_models.h"
 #include "game/scenes/interface_parts.h"
-#include "engine/core/log.h"
 #include "game/screens/ingame_views.h"
 #include "game/screens/panel_pop_in.h"
 #include "game/screens/screen_trace.h"
@@ -72,20 +72,21 @@ engine::Node* Card(engine::Node* overlay, glm::vec2 size, std::string_view title
   header->SetRaycastTarget(false);
   // The title keeps clear of the close button: a long one is set smaller rather than under it.
   const float room = size.x - 2.0f * (kCloseButtonSize + 2.0f * kCloseButtonInset);
-  engine::Text* text = theme::Label(header->node(), "Title", title, theme::kHeadingSize, {0.5f, 0.5f}, {0.0f, 0.0f},
-                                    {room, kCardHeaderHeight});
+  engine::Text* text = theme::Label(header->node(), "Title", title, theme::kHeadingSize, {0.5f, 0.5f},
+                                    {0.0f, 0.0f}, {room, kCardHeaderHeight});
   if (text->preferredWidth() > room) text->SetFontSize(theme::kHeadingSize * room / text->preferredWidth());
   return card;
 }
 
 engine::Button* CloseButton(engine::Node* card) {
   const float offset = kCloseButtonSize * 0.5f + kCloseButtonInset;
-  return theme::IconButton(card, "Close", theme::icon::kClose, {1.0f, 1.0f}, {-offset, -kCardHeaderHeight * 0.5f},
-                           theme::kPrimary, kCloseButtonSize);
+  return theme::IconButton(card, "Close", theme::icon::kClose, {1.0f, 1.0f},
+                           {-offset, -kCardHeaderHeight * 0.5f}, theme::kPrimary, kCloseButtonSize);
 }
 
 void Slash(engine::Node* parent, float length, const glm::vec4& color) {
-  engine::RectTransform* bar = theme::Box(parent, "Slash", {0.5f, 0.5f}, {0.0f, 0.0f}, {kSlashThickness, length});
+  engine::RectTransform* bar =
+      theme::Box(parent, "Slash", {0.5f, 0.5f}, {0.0f, 0.0f}, {kSlashThickness, length});
   bar->node()->SetLocalEulerAngles({0.0f, 0.0f, kSlashAngle});
   auto* image = bar->node()->AddComponent<engine::UiImage>(engine::UiSprites::RoundedRect());
   image->SetType(engine::UiImage::Type::Sliced);
@@ -95,7 +96,8 @@ void Slash(engine::Node* parent, float length, const glm::vec4& color) {
 }
 
 engine::Text* CoinBalance(engine::Node* parent, std::string name, glm::vec2 anchor, glm::vec2 position) {
-  engine::RectTransform* row = theme::Box(parent, std::move(name), anchor, position, {420.0f, kCoinIconSize * 1.4f});
+  engine::RectTransform* row =
+      theme::Box(parent, std::move(name), anchor, position, {420.0f, kCoinIconSize * 1.4f});
   engine::Node* n = row->node();
   theme::Icon(n, "Coin", theme::icon::kCircle, kCoinIconSize, {0.5f, 0.5f}, {-kCoinIconSize - kCoinGap, 0.0f},
               theme::kGold);

@@ -19,7 +19,8 @@ void EndPause() {
 // the level is paused.
 void LeaveTo(const char* scene) {
   EventManager::GetInstance()->CallPauseClosed();
-  if (ViewManager* director = ViewManager::Instance()) director->LoadScene(scene, ViewManager::kSceneChangeDelay);
+  if (ViewManager* director = ViewManager::Instance())
+    director->LoadScene(scene, ViewManager::kSceneChangeDelay);
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ engine::Routine SceneLoader::LoadingScene(float delay) {
   co_await engine::WaitSeconds{delay};
   std::string target = targetScene;
   if (target.empty() || !world()->HasScene(target)) {
-    engine::log::Error("loading scene: no scene named '{}' to load; going to '{}' instead", target, kFallbackScene);
+    engine::log::Error("loading scene: no scene named '{}' to load; going to '{}' instead", target,
+                       kFallbackScene);
     target = std::string(kFallbackScene);
   }
   const std::shared_ptr<engine::AsyncLoad> load = world()->LoadSceneAsync(target);
@@ -42,7 +43,8 @@ engine::Routine SceneLoader::CRRunningText() {
   for (;;) {
     for (std::string_view text : kLoadingTexts) {
       ViewManager* director = ViewManager::Instance();
-      if (director && director->LoadingViewController()) director->LoadingViewController()->SetLoadingText(text);
+      if (director && director->LoadingViewController())
+        director->LoadingViewController()->SetLoadingText(text);
       co_await engine::WaitSeconds{kTextStepTime};
     }
   }

@@ -10,7 +10,9 @@
 #include "game/foundation/timer.h"
 
 namespace {
-engine::Text* MessageText(engine::RectTransform* rt) { return rt ? rt->node()->GetComponent<engine::Text>() : nullptr; }
+engine::Text* MessageText(engine::RectTransform* rt) {
+  return rt ? rt->node()->GetComponent<engine::Text>() : nullptr;
+}
 }  // namespace
 
 Toast::AToast::AToast(std::string message, float seconds)

@@ -180,7 +180,8 @@ void ViewManager::OnLoadingSceneDone(std::string_view sceneName) {
 
 void ViewManager::LoadScene(std::string_view sceneName, float delay) {
   if (sceneChange_ != SceneChange::None) {
-    engine::log::Debug("screen director: '{}' asked for while a scene change is on its way; ignored", sceneName);
+    engine::log::Debug("screen director: '{}' asked for while a scene change is on its way; ignored",
+                       sceneName);
     return;
   }
   SetSceneChange(SceneChange::Requested);
@@ -379,7 +380,8 @@ void ViewManager::SetPlayerColor() {
 
 // ------------------------------------------------------------------------------ UI routines
 
-void ViewManager::MoveRect(engine::RectTransform* rect, glm::vec2 startPos, glm::vec2 endPos, float movingTime) {
+void ViewManager::MoveRect(engine::RectTransform* rect, glm::vec2 startPos, glm::vec2 endPos,
+                           float movingTime) {
   if (!rect) return;
   StartRoutine(CRMovingRect(rect, startPos, endPos, movingTime));
 }
@@ -416,8 +418,8 @@ engine::Routine ViewManager::CRMovingRect(engine::RectTransform* rect, glm::vec2
   }
 }
 
-engine::Routine ViewManager::CRScalingRect(engine::RectTransform* rect, glm::vec2 startScale, glm::vec2 endScale,
-                                           float scalingTime) {
+engine::Routine ViewManager::CRScalingRect(engine::RectTransform* rect, glm::vec2 startScale,
+                                           glm::vec2 endScale, float scalingTime) {
   engine::Node* n = rect->node();
   n->SetLocalScale({startScale.x, startScale.y, 0.0f});
   float t = 0.0f;

@@ -140,7 +140,8 @@ class ViewManager : public engine::Behaviour<ViewManager>,
   void HandleBackKeyElsewhere();
   void SetSceneChange(SceneChange change);
   engine::Routine CRLoadingScene(std::string sceneName, float delay);
-  engine::Routine CRMovingRect(engine::RectTransform* rect, glm::vec2 startPos, glm::vec2 endPos, float movingTime);
+  engine::Routine CRMovingRect(engine::RectTransform* rect, glm::vec2 startPos, glm::vec2 endPos,
+                               float movingTime);
   engine::Routine CRScalingRect(engine::RectTransform* rect, glm::vec2 startScale, glm::vec2 endScale,
                                 float scalingTime);
   engine::Routine CRFadingImage(engine::Graphic* image, float startAlpha, float endAlpha, float fadingTime);

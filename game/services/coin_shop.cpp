@@ -21,7 +21,9 @@ void CoinShop::OnEnable() {
   hub->CallCoinAmountChange();
 }
 
-void CoinShop::OnDisable() { EventManager::GetInstance()->OnChangeCoinAmt.Remove<&CoinShop::ChangeCoinAmt>(this); }
+void CoinShop::OnDisable() {
+  EventManager::GetInstance()->OnChangeCoinAmt.Remove<&CoinShop::ChangeCoinAmt>(this);
+}
 
 void CoinShop::CloseButton() { EventManager::GetInstance()->CallCoinShopClosed(); }
 

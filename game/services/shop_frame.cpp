@@ -14,7 +14,9 @@ void ShopFrame::OnEnable() {
   hub->CallCoinAmountChange();
 }
 
-void ShopFrame::OnDisable() { EventManager::GetInstance()->OnChangeCoinAmt.Remove<&ShopFrame::ChangeCoinAmt>(this); }
+void ShopFrame::OnDisable() {
+  EventManager::GetInstance()->OnChangeCoinAmt.Remove<&ShopFrame::ChangeCoinAmt>(this);
+}
 
 void ShopFrame::OpenCoinShop() { EventManager::GetInstance()->CallCoinShop(); }
 

@@ -3,14 +3,14 @@
 // persistent interface, the director, the services) on a phone-sized screen, with an empty
 // in-memory save, a seeded generator and the shipped band table, driven by scripted clicks
 // and back presses exactly as a player's finger and back key reach it.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -103,7 +103,9 @@ class FlowTest : public ::testing::Test {
   }
 
   ViewManager& director() { return *ViewManager::Instance(); }
-  engine::Node* Screen(std::string_view name) { return world.Find(std::string("Canvas/") + std::string(name)); }
+  engine::Node* Screen(std::string_view name) {
+    return world.Find(std::string("Canvas/") + std::string(name));
+  }
   bool Shown(std::string_view name) {
     engine::Node* n = Screen(name);
     return n && n->activeInHierarchy();

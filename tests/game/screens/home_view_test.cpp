@@ -1,18 +1,18 @@
 // The home screen: the level label's slide, the fold-out column, the sound and music switches
 // and the pulsing tap-to-play prompt, driven by clicks on the real screen.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/node.h"
 #include "engine/storage/prefs_store.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "flow_fixture.h"
 #include "game/foundation/player_prefs_controller.h"
 #include "game/screens/home_view_controller.h"
 #include "game/screens/view_manager.h"
-#include "flow_fixture.h"
 
 namespace {
 
@@ -49,17 +49,20 @@ TEST_F(HomeViewTest, EveryShowingSlidesTheLabelInAgain) {
 }
 
 TEST_F(HomeViewTest, TheColumnFoldsOutOneButtonAfterAnotherAndBackIn) {
-  for (engine::RectTransform* b : Column()) ASSERT_EQ(b->anchoredPosition().x, HomeViewController::kColumnInX);
+  for (engine::RectTransform* b : Column())
+    ASSERT_EQ(b->anchoredPosition().x, HomeViewController::kColumnInX);
   Click("Canvas/Home/Menu");
   EXPECT_EQ(view->settingButtonTurn, -1);
   // The second slide starts 0.08 s after the first: the first button leads.
   EXPECT_GT(view->leaderBoardViewTrans->anchoredPosition().x, HomeViewController::kColumnInX);
   EXPECT_EQ(view->musicButtonsTrans->anchoredPosition().x, HomeViewController::kColumnInX);
   RunSeconds(0.3f);
-  EXPECT_GT(view->leaderBoardViewTrans->anchoredPosition().x, view->achievementButtonViewTrans->anchoredPosition().x);
+  EXPECT_GT(view->leaderBoardViewTrans->anchoredPosition().x,
+            view->achievementButtonViewTrans->anchoredPosition().x);
   EXPECT_GT(view->musicButtonsTrans->anchoredPosition().x, HomeViewController::kColumnInX);
   RunSeconds(0.7f);
-  for (engine::RectTransform* b : Column()) EXPECT_EQ(b->anchoredPosition().x, HomeViewController::kColumnOutX);
+  for (engine::RectTransform* b : Column())
+    EXPECT_EQ(b->anchoredPosition().x, HomeViewController::kColumnOutX);
   EXPECT_TRUE(view->musicButtonsTrans->node()->activeInHierarchy());
   EXPECT_EQ(TryClick("Canvas/Home/Column/Music"), engine::EventSystem::ClickResult::Queued);
   Frames(2);
@@ -67,7 +70,8 @@ TEST_F(HomeViewTest, TheColumnFoldsOutOneButtonAfterAnotherAndBackIn) {
   Click("Canvas/Home/Menu");
   EXPECT_EQ(view->settingButtonTurn, 1);
   RunSeconds(1.0f);
-  for (engine::RectTransform* b : Column()) EXPECT_EQ(b->anchoredPosition().x, HomeViewController::kColumnInX);
+  for (engine::RectTransform* b : Column())
+    EXPECT_EQ(b->anchoredPosition().x, HomeViewController::kColumnInX);
 }
 
 TEST_F(HomeViewTest, APressDuringTheFoldLetsTheLaterSlideDecide) {
@@ -75,7 +79,8 @@ TEST_F(HomeViewTest, APressDuringTheFoldLetsTheLaterSlideDecide) {
   RunSeconds(0.1f);
   Click("Canvas/Home/Menu");
   RunSeconds(1.2f);
-  for (engine::RectTransform* b : Column()) EXPECT_EQ(b->anchoredPosition().x, HomeViewController::kColumnInX);
+  for (engine::RectTransform* b : Column())
+    EXPECT_EQ(b->anchoredPosition().x, HomeViewController::kColumnInX);
 }
 
 TEST_F(HomeViewTest, TheSoundSwitchFlipsItsFaceAndTheSetting) {

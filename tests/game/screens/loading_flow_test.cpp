@@ -1,17 +1,17 @@
 // One scene change as the player sees it: the request delay, the loading view's bar and
 // running word, and the target scene never earlier than 0.6 s after the loading scene starts.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/time.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
+#include "flow_fixture.h"
 #include "game/screens/loading_view_controller.h"
 #include "game/screens/scene_loader.h"
 #include "game/screens/view_manager.h"
-#include "flow_fixture.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ TEST_P(LoadingTimelineTest, TheTargetNeverShowsBeforeTheLoadingSceneHasRunItsTim
   ASSERT_TRUE(AtHome());
   LoadingViewController& loading = *director().LoadingViewController();
 
-  ASSERT_EQ(engine::EventSystem::ClickAt(world.Find("Canvas/Home/Play")), engine::EventSystem::ClickResult::Queued);
+  ASSERT_EQ(engine::EventSystem::ClickAt(world.Find("Canvas/Home/Play")),
+            engine::EventSystem::ClickResult::Queued);
   for (int i = 0; i < 10 && !director().sceneChangeInProgress(); ++i) Step();
   ASSERT_TRUE(director().sceneChangeInProgress());
   const double requested = engine::Time::time();
@@ -51,7 +52,8 @@ TEST_P(LoadingTimelineTest, TheTargetNeverShowsBeforeTheLoadingSceneHasRunItsTim
   ASSERT_TRUE(InLevel());
   const double targetShown = engine::Time::time();
   EXPECT_GE(targetShown - loadingStarted,
-            static_cast<double>(LoadingViewController::kFillingTime + LoadingViewController::kLoadAfterFill) - 1e-4);
+            static_cast<double>(LoadingViewController::kFillingTime + LoadingViewController::kLoadAfterFill) -
+                1e-4);
   EXPECT_FALSE(Shown("Loading"));
   EXPECT_FALSE(Shown("Home"));
 

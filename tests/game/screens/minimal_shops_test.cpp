@@ -1,13 +1,14 @@
 // The coin shop, the character shop and the rewarded-video button as the director opens them:
 // balances, the way from one shop to the other, and the video button with no video ready and
 // with a video watched to the end.
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "flow_fixture.h"
 #include "game/foundation/player_prefs_controller.h"
 #include "game/level/ingame_manager.h"
 #include "game/level/level_enums.h"
@@ -17,7 +18,6 @@
 #include "game/services/rewarded_ad_button.h"
 #include "game/services/shop_frame.h"
 #include "platform/advertising.h"
-#include "flow_fixture.h"
 
 namespace {
 
@@ -49,7 +49,9 @@ class ShopsTest : public FlowTest {
     platform::Advertising::Install(std::move(ads));
     return ref;
   }
-  engine::Button* VideoButton() { return world.Find("Canvas/CoinShop/Panel/Video")->GetComponent<engine::Button>(); }
+  engine::Button* VideoButton() {
+    return world.Find("Canvas/CoinShop/Panel/Video")->GetComponent<engine::Button>();
+  }
   void OpenCoinShop() {
     Click("Canvas/Home/Shop");
     Click("Canvas/CharacterShop/Panel/GetCoins");

@@ -1,18 +1,19 @@
 // The settings panel's switches: the faces follow the preferences each time the panel opens
 // and after every switch, and the switches write the preferences.
-#include <gtest/gtest.h>
+#include "game/screens/setting_panel.h"
 
 #include <optional>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "engine/storage/prefs_store.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
-#include "game/screens/home_view_controller.h"
-#include "game/foundation/player_prefs_controller.h"
-#include "game/screens/setting_panel.h"
-#include "game/screens/view_manager.h"
 #include "flow_fixture.h"
+#include "game/foundation/player_prefs_controller.h"
+#include "game/screens/home_view_controller.h"
+#include "game/screens/view_manager.h"
 
 namespace {
 

@@ -1,14 +1,15 @@
 // The toast queue: one message at a time, each for its duration plus the hide, and a request
 // that waited more than 2 s dropped; the banner following the message one frame later.
+#include "game/screens/toast.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/node.h"
 #include "engine/core/time.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/screens/toast.h"
-#include "game/screens/view_manager.h"
 #include "flow_fixture.h"
+#include "game/screens/view_manager.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
-#include "game/screens/view_manager.h"
 #include "flow_fixture.h"
+#include "game/screens/view_manager.h"
 
 namespace {
 

@@ -1,16 +1,19 @@
 // The screen director in the running game: the back key in every state, the screen it
 // addresses (lastScreen), the view each scene start brings up, the player's colours, and the
 // bad input of hammered keys and taps during scene changes.
-#include <gtest/gtest.h>
+#include "game/screens/view_manager.h"
 
 #include <functional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/node.h"
 #include "engine/core/time.h"
 #include "engine/render/material.h"
 #include "engine/storage/prefs_store.h"
 #include "engine/ui/text.h"
+#include "flow_fixture.h"
 #include "game/foundation/event_manager.h"
 #include "game/foundation/player_prefs_controller.h"
 #include "game/level/ingame_manager.h"
@@ -22,10 +25,8 @@
 #include "game/screens/pause_panel.h"
 #include "game/screens/setting_panel.h"
 #include "game/screens/tutorial_panel.h"
-#include "game/screens/view_manager.h"
 #include "game/services/coin_shop.h"
 #include "game/services/shop_frame.h"
-#include "flow_fixture.h"
 
 namespace {
 
@@ -76,18 +77,20 @@ INSTANTIATE_TEST_SUITE_P(
                         m.Revive();
                         EventManager::GetInstance()->CallCoinShop();
                       },
-                      IngameState::Ingame_Revive, false, 1.0f, [](ViewManager& d) { return NodeOf(d.characterShop); }},
+                      IngameState::Ingame_Revive, false, 1.0f,
+                      [](ViewManager& d) { return NodeOf(d.characterShop); }},
         // The run ends, and the end view (shown shortly) takes the back key at once.
-        LevelBackCase{"Revive", [](IngameManager& m) { m.Revive(); }, IngameState::Ingame_GameOver, false, 1.0f,
-                      [](ViewManager& d) { return NodeOf(d.ingameViewControl->endGameViewControl); }},
-        LevelBackCase{"GameOver", [](IngameManager& m) { m.GameOver(); }, IngameState::Ingame_GameOver, true, 1.0f,
-                      [](ViewManager& d) { return NodeOf(d.homeViewControl); }},
+        LevelBackCase{"Revive", [](IngameManager& m) { m.Revive(); }, IngameState::Ingame_GameOver, false,
+                      1.0f, [](ViewManager& d) { return NodeOf(d.ingameViewControl->endGameViewControl); }},
+        LevelBackCase{"GameOver", [](IngameManager& m) { m.GameOver(); }, IngameState::Ingame_GameOver, true,
+                      1.0f, [](ViewManager& d) { return NodeOf(d.homeViewControl); }},
         LevelBackCase{"CompletedLevel", [](IngameManager& m) { m.CompletedLevel(); },
                       IngameState::Ingame_CompletedLevel, true, 1.0f,
                       [](ViewManager& d) { return NodeOf(d.homeViewControl); }},
-        LevelBackCase{"Pause", [](IngameManager& m) { m.Pause(); }, IngameState::Ingame_Playing, false, 1.0f, nullptr},
-        LevelBackCase{"Tutorial", [](IngameManager& m) { m.CallTutorial(); }, IngameState::Ingame_Playing, false,
-                      1.0f, nullptr},
+        LevelBackCase{"Pause", [](IngameManager& m) { m.Pause(); }, IngameState::Ingame_Playing, false, 1.0f,
+                      nullptr},
+        LevelBackCase{"Tutorial", [](IngameManager& m) { m.CallTutorial(); }, IngameState::Ingame_Playing,
+                      false, 1.0f, nullptr},
         LevelBackCase{"CoinShop", [](IngameManager& m) { m.ContinueWithStarsOpenShop(); },
                       IngameState::Ingame_CoinShop, false, 1.0f, nullptr}),
     [](const ::testing::TestParamInfo<LevelBackCase>& p) { return std::string(p.param.name); });
@@ -170,12 +173,14 @@ INSTANTIATE_TEST_SUITE_P(
     LastScreens, HomeBackKeyTest,
     ::testing::Values(
         HomeBackCase{"HomeView", [](HomeBackKeyTest&, ViewManager&) {}, true, {"Home"}, {}, nullptr},
-        HomeBackCase{"Settings", [](HomeBackKeyTest& self, ViewManager&) { self.Press("Canvas/Home/Settings"); },
+        HomeBackCase{"Settings",
+                     [](HomeBackKeyTest& self, ViewManager&) { self.Press("Canvas/Home/Settings"); },
                      false,
                      {"Home"},
                      {"Settings"},
                      [](ViewManager& d) { return NodeOf(d.homeViewControl); }},
-        HomeBackCase{"CharacterShop", [](HomeBackKeyTest& self, ViewManager&) { self.Press("Canvas/Home/Shop"); },
+        HomeBackCase{"CharacterShop",
+                     [](HomeBackKeyTest& self, ViewManager&) { self.Press("Canvas/Home/Shop"); },
                      false,
                      {"Home"},
                      {"CharacterShop"},
@@ -189,10 +194,18 @@ INSTANTIATE_TEST_SUITE_P(
                      {"CharacterShop"},
                      {"CoinShop", "Home"},
                      [](ViewManager& d) { return NodeOf(d.characterShop); }},
-        HomeBackCase{"PausePanel", [](HomeBackKeyTest&, ViewManager& d) { d.lastScreen = NodeOf(d.pause); }, false,
-                     {"Home"}, {"Pause"}, nullptr},
-        HomeBackCase{"TutorialPanel", [](HomeBackKeyTest&, ViewManager& d) { d.lastScreen = NodeOf(d.tutorial); }, false,
-                     {"Home"}, {"Tutorial"}, nullptr}),
+        HomeBackCase{"PausePanel",
+                     [](HomeBackKeyTest&, ViewManager& d) { d.lastScreen = NodeOf(d.pause); },
+                     false,
+                     {"Home"},
+                     {"Pause"},
+                     nullptr},
+        HomeBackCase{"TutorialPanel",
+                     [](HomeBackKeyTest&, ViewManager& d) { d.lastScreen = NodeOf(d.tutorial); },
+                     false,
+                     {"Home"},
+                     {"Tutorial"},
+                     nullptr}),
     [](const ::testing::TestParamInfo<HomeBackCase>& p) { return std::string(p.param.name); });
 
 TEST_F(FlowTest, BackClosesTheSettingsAndASecondPressQuits) {
@@ -296,8 +309,8 @@ TEST_P(SceneViewTest, EachSceneStartShowsItsViewAndHidesTheOthers) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SceneViewTest,
                          ::testing::Values(SceneViewCase{"Home", "Home"}, SceneViewCase{"Ingame", "Ingame"},
-                                           SceneViewCase{"Loading", "Loading"}, SceneViewCase{"Start", nullptr},
-                                           SceneViewCase{"", nullptr}),
+                                           SceneViewCase{"Loading", "Loading"},
+                                           SceneViewCase{"Start", nullptr}, SceneViewCase{"", nullptr}),
                          [](const ::testing::TestParamInfo<SceneViewCase>& p) {
                            return p.param.scene[0] ? std::string(p.param.scene) : std::string("Empty");
                          });
@@ -372,17 +385,22 @@ TEST_P(TrailColourTest, OtherCharactersOnlyRecolourTheTrail) {
   EXPECT_EQ(d.playerTrailMat->GetColor("_EmissionColor"), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Characters, TrailColourTest,
-    ::testing::Values(TrailCase{1, [](const auto& p) { return p[10]; }}, TrailCase{2, [](const auto& p) { return p[9]; }},
-                      TrailCase{3, [](const auto& p) { return p[4]; }}, TrailCase{4, [](const auto&) { return glm::vec4(1, 1, 1, 1); }},
-                      TrailCase{5, [](const auto& p) { return p[4]; }}, TrailCase{6, [](const auto&) { return glm::vec4(0, 0, 0, 1); }},
-                      TrailCase{7, [](const auto&) { return glm::vec4(1, 0, 0, 1); }}, TrailCase{8, [](const auto& p) { return p[4]; }},
-                      TrailCase{9, [](const auto& p) { return p[0]; }}, TrailCase{10, [](const auto& p) { return p[0]; }},
-                      TrailCase{11, nullptr}, TrailCase{-1, nullptr}),
-    [](const ::testing::TestParamInfo<TrailCase>& p) {
-      return "Character" + std::to_string(p.param.character < 0 ? 99 : p.param.character);
-    });
+INSTANTIATE_TEST_SUITE_P(Characters, TrailColourTest,
+                         ::testing::Values(TrailCase{1, [](const auto& p) { return p[10]; }},
+                                           TrailCase{2, [](const auto& p) { return p[9]; }},
+                                           TrailCase{3, [](const auto& p) { return p[4]; }},
+                                           TrailCase{4, [](const auto&) { return glm::vec4(1, 1, 1, 1); }},
+                                           TrailCase{5, [](const auto& p) { return p[4]; }},
+                                           TrailCase{6, [](const auto&) { return glm::vec4(0, 0, 0, 1); }},
+                                           TrailCase{7, [](const auto&) { return glm::vec4(1, 0, 0, 1); }},
+                                           TrailCase{8, [](const auto& p) { return p[4]; }},
+                                           TrailCase{9, [](const auto& p) { return p[0]; }},
+                                           TrailCase{10, [](const auto& p) { return p[0]; }},
+                                           TrailCase{11, nullptr}, TrailCase{-1, nullptr}),
+                         [](const ::testing::TestParamInfo<TrailCase>& p) {
+                           return "Character" +
+                                  std::to_string(p.param.character < 0 ? 99 : p.param.character);
+                         });
 
 // ------------------------------------------------------------------------------ bad input
 
@@ -418,8 +436,8 @@ TEST_F(FlowTest, TappingEveryPauseControlAfterHomeLeavesOneSceneChangeAndTimeRun
   Back();
   Click("Canvas/Pause/Panel/Home");
   for (const char* control :
-       {"Canvas/Pause/Panel/Restart", "Canvas/Pause/Panel/Resume", "Canvas/Pause/Panel/Close", "Canvas/Pause/Panel/Home",
-        "Canvas/Ingame/Playing/Pause"}) {
+       {"Canvas/Pause/Panel/Restart", "Canvas/Pause/Panel/Resume", "Canvas/Pause/Panel/Close",
+        "Canvas/Pause/Panel/Home", "Canvas/Ingame/Playing/Pause"}) {
     EXPECT_NE(TryClick(control), engine::EventSystem::ClickResult::Queued) << control;
     Frames(1);
   }
