@@ -44,7 +44,7 @@ struct BallTuning {
   float splashSize = 0.95f;
   // How long a dust puff lives (the burst's start lifetime): the effect frees itself after it.
   float dustLifetime = 0.55f;
-  float trailTime = 0.22f;
+  float trailTime = 0.14f;
 };
 
 // nullopt with `error` filled when the file is unreadable or a value is wrong.

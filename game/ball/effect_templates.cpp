@@ -25,9 +25,8 @@ using glm::vec4;
 constexpr float kTwoPi = glm::two_pi<float>();
 constexpr int kRingSegments = 64;
 
-// The fiery smash's flash: hot orange, glowing, mostly opaque at first.
-constexpr vec4 kFadingColor{1.0f, 0.62f, 0.22f, 0.85f};
-constexpr vec4 kFadingGlow{0.75f, 0.32f, 0.06f, 1.0f};
+// The fiery smash's flash: hot orange, see-through from the start.
+constexpr vec4 kFadingColor{1.0f, 0.62f, 0.18f, 0.7f};
 
 // Dust: pale and warm, so it reads on every ring colour.
 constexpr vec4 kDustColorA{1.0f, 0.98f, 0.94f, 0.85f};
@@ -112,9 +111,9 @@ EffectTemplates::Sprites EffectTemplates::MakeSprites() {
 std::shared_ptr<engine::Node> EffectTemplates::FadingRing() {
   std::shared_ptr<engine::Node> root = engine::Node::CreateDetached("FadingStack");
   root->SetActive(false);
-  engine::MaterialPtr glow = engine::Material::Create("Custom/self-illumni-spec");
+  // Unlit: a flash of heat reads as light, not as a lit solid.
+  engine::MaterialPtr glow = engine::Material::Create("Unlit/Color");
   glow->SetColor(kFadingColor);
-  glow->SetColor("_EmissionColor", kFadingGlow);
   glow->SetTransparent(true);
   auto* render = root->AddComponent<engine::MeshRenderer>(
       AnnulusMesh(Kelvaro::kRingInnerRadius, Kelvaro::kRingOuterRadius, Kelvaro::kRingHeight), glow);
@@ -174,15 +173,17 @@ engine::ParticleSystem* EffectTemplates::AddFire(engine::Node& ball, const game:
   auto& s = fire->settings;
   s.looping = true;
   s.duration = 1.0f;
-  s.rateOverTime = 110.0f;
-  s.startLifetime = {0.22f, 0.42f};
-  s.startSpeed = {0.6f, 1.8f};
-  s.startSize = {tuning.radius * 1.3f, tuning.radius * 2.2f};
+  s.rateOverTime = 140.0f;
+  s.startLifetime = {0.25f, 0.45f};
+  s.startSpeed = {0.8f, 2.2f};
+  s.startSize = {tuning.radius * 1.7f, tuning.radius * 2.8f};
   s.startColorA = kFlameCore;
   s.startColorB = kFlameEdge;
-  // Flames rise off the ball; in world space they stream behind it as it drives down.
+  // Flames lick upwards round the ball and travel with it: in world space a ball driving
+  // down at full speed would leave them strung out over several rings.
+  s.simulationSpace = engine::SimulationSpace::Local;
   s.gravityModifier = -0.35f;
-  s.maxParticles = 80;
+  s.maxParticles = 90;
   s.shape = engine::ParticleShape::Sphere;
   s.radius = tuning.radius * 0.7f;
   s.endColorMultiplier = {1.0f, 0.35f, 0.2f, 0.0f};
@@ -200,6 +201,7 @@ engine::ParticleSystem* EffectTemplates::AddFire(engine::Node& ball, const game:
   k.startSize = {0.08f, 0.16f};
   k.startColorA = kSparkColor;
   k.startColorB = kFlameCore;
+  // Sparks stay where they flew off: embers left along the ball's way down.
   k.gravityModifier = -0.2f;
   k.maxParticles = 40;
   k.shape = engine::ParticleShape::Hemisphere;
@@ -217,30 +219,30 @@ engine::ParticleSystem* EffectTemplates::AddExplosion(engine::Node& ball, const 
   engine::ParticleSystem* shards = AddParticles(ball, "Explosion");
   auto& s = shards->settings;
   s.duration = 0.2f;
-  s.startLifetime = {0.45f, 0.9f};
-  s.startSpeed = {3.0f, 7.5f};
-  s.startSize = {tuning.radius * 0.35f, tuning.radius * 0.8f};
+  s.startLifetime = {0.55f, 1.0f};
+  s.startSpeed = {3.5f, 8.0f};
+  s.startSize = {tuning.radius * 1.0f, tuning.radius * 2.0f};
   s.startColorA = kShardColor;
   s.startColorB = kShardColor;
-  s.gravityModifier = 1.1f;
-  s.maxParticles = 36;
-  s.bursts = {{0.0f, 36}};
+  s.gravityModifier = 0.8f;
+  s.maxParticles = 44;
+  s.bursts = {{0.0f, 44}};
   s.shape = engine::ParticleShape::Sphere;
   s.radius = tuning.radius * 0.6f;
   s.endColorMultiplier = {1.0f, 1.0f, 1.0f, 0.0f};
-  s.endSizeMultiplier = 0.5f;
+  s.endSizeMultiplier = 0.4f;
   shards->SetTexture(sprites.splash);
 
   engine::ParticleSystem* flash = AddParticles(*shards->node(), "Flash");
   auto& f = flash->settings;
   f.duration = 0.1f;
-  f.startLifetime = {0.15f, 0.4f};
-  f.startSpeed = {2.0f, 9.0f};
-  f.startSize = {0.12f, 0.3f};
+  f.startLifetime = {0.2f, 0.5f};
+  f.startSpeed = {2.0f, 8.0f};
+  f.startSize = {0.35f, 0.8f};
   f.startColorA = kFlashColor;
   f.startColorB = kSparkColor;
-  f.maxParticles = 24;
-  f.bursts = {{0.0f, 24}};
+  f.maxParticles = 30;
+  f.bursts = {{0.0f, 30}};
   f.shape = engine::ParticleShape::Sphere;
   f.radius = tuning.radius * 0.4f;
   f.endColorMultiplier = {1.0f, 0.6f, 0.3f, 0.0f};
@@ -250,9 +252,9 @@ engine::ParticleSystem* EffectTemplates::AddExplosion(engine::Node& ball, const 
   engine::ParticleSystem* puff = AddParticles(*shards->node(), "Puff");
   auto& d = puff->settings;
   d.duration = 0.1f;
-  d.startLifetime = {0.5f, 0.9f};
-  d.startSpeed = {0.4f, 1.4f};
-  d.startSize = {0.3f, 0.6f};
+  d.startLifetime = {0.6f, 1.1f};
+  d.startSpeed = {0.5f, 1.6f};
+  d.startSize = {0.45f, 0.9f};
   d.startColorA = kPuffColor;
   d.startColorB = kDustColorB;
   d.gravityModifier = -0.05f;

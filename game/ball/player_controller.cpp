@@ -145,6 +145,10 @@ void PlayerController::DeathStep() {
   isTouchingScreen_ = false;
   if (selected_ < static_cast<int>(characters.size())) SetActive(characters[static_cast<std::size_t>(selected_)], false);
   if (explodeEffect) {
+    // The ball bursts into blobs of its own colour.
+    const glm::vec4 c = BodyColor();
+    explodeEffect->settings.startColorA = c;
+    explodeEffect->settings.startColorB = glm::mix(c, glm::vec4(1.0f), kBurstHighlight);
     explodeEffect->node()->SetActive(true);
     explodeEffect->Play();
   }
@@ -346,6 +350,12 @@ void PlayerController::SetPlayerColor(const glm::vec4& color) {
     playerMaterial->SetColor(playerColors[static_cast<std::size_t>(selected_)]);
   }
   ApplyTrailColor();
+}
+
+glm::vec4 PlayerController::BodyColor() const {
+  if (selected_ != 0 && selected_ < static_cast<int>(playerColors.size()))
+    return playerColors[static_cast<std::size_t>(selected_)];
+  return playerMaterial ? playerMaterial->color() : glm::vec4(1.0f);
 }
 
 void PlayerController::StopFire() {

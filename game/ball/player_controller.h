@@ -53,6 +53,8 @@ class PlayerController : public engine::Behaviour<PlayerController>, public engi
   // tower's foot comes into view gently.
   static constexpr int kFewRingsLeft = 4;
   static constexpr float kFewRingsCameraLift = 3.0f;
+  // Half the burst's blobs are this much lighter than the ball, so the burst has depth.
+  static constexpr float kBurstHighlight = 0.35f;
 
   // Every change of the ball's state, with the new state.
   static inline engine::Delegate<Kelvaro::PlayerState> PlayerStateChanged;
@@ -126,6 +128,8 @@ class PlayerController : public engine::Behaviour<PlayerController>, public engi
   void StopFire();
   void ShowTrail(bool on);
   void ApplyTrailColor();
+  // The colour the ball looks: the default ball's material or the character's own colour.
+  glm::vec4 BodyColor() const;
   void PlaySound(Kelvaro::SoundClip Kelvaro::SoundManager::*clip) const;
   void Vibrate(int milliseconds) const;
   // The HUD's immortal-mode meter.
