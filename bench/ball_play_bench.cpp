@@ -1,0 +1,222 @@
+// Playing a level: the tallest tower of the shipped band table played through to its foot by
+// the perfect bot at a fixed step, headless on the null renderer, reporting simulated frames per
+// second and the memory held; and one steady frame of play — the ball bouncing on a tower of 200
+// standing rings with its splashes and dust, the pillar turning — reporting its cost and the
+// allocations it makes once the effect pools have grown.
+#include <sys/resource.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <nlohmann/json.hpp>
+
+#include "alloc_counter.h"
+#include "app/autoplay.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/render/null_backend.h"
+#include "engine/render/renderer.h"
+#include "engine/storage/prefs_store.h"
+#include "game/ball/effect_manager.h"
+#include "game/ball/player_controller.h"
+#include "game/level/ingame_manager.h"
+#include "game/level/level_table_loader.h"
+#include "game/scenes/game_data.h"
+#include "game/scenes/game_scenes.h"
+#include "game/scenes/ingame_scene.h"
+
+#ifndef VORLINTZ_SOURCE_DATA_DIR
+#error "VORLINTZ_SOURCE_DATA_DIR must name the repository's data folder"
+#endif
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+// A level from 20 up: the pillar turns both ways and there is no tutorial.
+constexpr int kPlayedLevel = 2000;
+// Ten minutes of play: a bot that has not finished by then is stuck.
+constexpr int kMaxFrames = 60 * 600;
+constexpr int kSteadyRings = 200;
+// Long enough for every effect pool to have grown to what a bounce keeps alive.
+constexpr int kWarmUpFrames = 600;
+
+std::string ReadDataFile(const char* name) {
+  std::ifstream in(std::string(VORLINTZ_SOURCE_DATA_DIR) + "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::shared_ptr<game::GameData> DataWithTable(const nlohmann::json& table) {
+  Kelvaro::DataError error;
+  auto parsed = Kelvaro::LevelTableLoader::LoadText(table.dump(), "bench", error);
+  if (!parsed) {
+    engine::log::Error("{}", error.Message());
+    return nullptr;
+  }
+  auto tuning = game::ParseBallTuning(ReadDataFile(game::kTuningFile), game::kTuningFile, error);
+  if (!tuning) {
+    engine::log::Error("{}", error.Message());
+    return nullptr;
+  }
+  auto data = std::make_shared<game::GameData>();
+  data->levels = std::make_shared<const Kelvaro::LevelTable>(std::move(*parsed));
+  data->ball = *tuning;
+  data->ingame.testingLevel = kPlayedLevel;
+  return data;
+}
+
+// The shipped table's tallest recipe as a one-band table that always draws its largest counts.
+std::shared_ptr<game::GameData> TallestTower() {
+  const nlohmann::json table = nlohmann::json::parse(ReadDataFile(game::kLevelsFile));
+  nlohmann::json bestBand;
+  nlohmann::json bestRecipe;
+  int most = 0;
+  for (const auto& band : table["bands"]) {
+    for (const auto& recipe : band["recipes"]) {
+      int n = 0;
+      for (const auto& g : recipe) n += g.value("maxStackNumber", 20) - 1;
+      if (n > most) {
+        most = n;
+        bestBand = band;
+        bestRecipe = recipe;
+      }
+    }
+  }
+  for (auto& g : bestRecipe) g["minStackNumber"] = g.value("maxStackNumber", 20) - 1;
+  bestBand.erase("maxLevel");
+  bestBand["minLevel"] = 1;
+  bestBand["openEnded"] = true;
+  bestBand["recipes"] = nlohmann::json::array({bestRecipe});
+  return DataWithTable({{"bands", nlohmann::json::array({bestBand})}});
+}
+
+// 200 rings in four groups, one in two of them with a deadly segment, on a turning pillar.
+std::shared_ptr<game::GameData> SteadyTower() {
+  nlohmann::json recipe = nlohmann::json::array();
+  const char* shapes[] = {"STACK_8_PARTS", "STACK_6_PARTS", "STACK_4_PARTS_FLOWER", "STACK_12_PARTS"};
+  for (int i = 0; i < 4; ++i)
+    recipe.push_back({{"stackType", shapes[i]},
+                      {"minStackNumber", kSteadyRings / 4},
+                      {"maxStackNumber", kSteadyRings / 4},
+                      {"rotationChangeAmount", 5},
+                      {"listIndexOfDeadlyPart", i % 2 ? nlohmann::json::array({0}) : nlohmann::json::array()}});
+  const nlohmann::json band = {{"minLevel", 1},
+                               {"openEnded", true},
+                               {"minCenterPillarRotatingSpeed", 40},
+                               {"maxCenterPillarRotatingSpeed", 80},
+                               {"recipes", nlohmann::json::array({recipe})}};
+  return DataWithTable({{"bands", nlohmann::json::array({band})}});
+}
+
+// A headless run of the real start and in-game scenes, as the executable makes it.
+struct Run {
+  engine::Renderer renderer{std::make_unique<engine::NullBackend>()};
+  engine::World world;
+
+  explicit Run(std::shared_ptr<const game::GameData> data) {
+    engine::log::SetLevel(engine::log::Level::Warn);
+    engine::Prefs::Install(engine::PrefsStore::OpenInMemory());
+    engine::Random::Seed(1);
+    world.AddSubsystem(&renderer);
+    game::SceneOptions options;
+    options.firstScene = game::kIngameScene;
+    options.data = std::move(data);
+    game::RegisterGameScenes(world, options);
+    world.LoadSceneNow(game::kStartScene);
+    world.Frame(kFrame);
+    world.Frame(kFrame);
+  }
+  ~Run() {
+    engine::Input::SetFrameSource(nullptr);
+    world.RemoveSubsystem(&renderer);
+  }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+};
+
+double PeakRssKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss);
+}
+
+void BM_PlayTallestTowerPerfect(benchmark::State& state) {
+  const auto data = TallestTower();
+  if (!data) {
+    state.SkipWithError("the band table did not load");
+    return;
+  }
+  int64_t frames = 0;
+  int rings = 0;
+  int deaths = 0;
+  double heapPeak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto run = std::make_unique<Run>(data);
+    app::Autoplay bot(app::AutoplayMode::Perfect, 1);
+    engine::Input::SetFrameSource([&bot] { bot.Poll(); });
+    IngameManager* level = IngameManager::Instance();
+    rings = level ? static_cast<int>(level->stacks.size()) : 0;
+    state.ResumeTiming();
+
+    for (int i = 0; i < kMaxFrames && level; ++i) {
+      run->world.Frame(kFrame);
+      ++frames;
+      const Kelvaro::IngameState s = level->IngameState();
+      if (s == Kelvaro::IngameState::Ingame_CompletedLevel) break;
+      if (s == Kelvaro::IngameState::Ingame_Revive) {
+        ++deaths;  // a perfect run has none; take the revive so the run can end
+        level->SetContinueGame();
+      }
+      if ((i & 63) == 0) heapPeak = std::max(heapPeak, static_cast<double>(mallinfo2().uordblks));
+    }
+
+    state.PauseTiming();
+    if (level && level->IngameState() != Kelvaro::IngameState::Ingame_CompletedLevel)
+      state.SkipWithError("the bot did not finish the tower");
+    run.reset();
+    state.ResumeTiming();
+  }
+  state.counters["rings"] = rings;
+  state.counters["deaths"] = deaths;
+  state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+  state.counters["sim_fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  state.counters["heap_peak_MiB"] = heapPeak / (1024.0 * 1024.0);
+  state.counters["rss_peak_MiB"] = PeakRssKiB() / 1024.0;
+}
+BENCHMARK(BM_PlayTallestTowerPerfect)->Unit(benchmark::kMillisecond);
+
+void BM_SteadyFrameOfPlay(benchmark::State& state) {
+  const auto data = SteadyTower();
+  if (!data) {
+    state.SkipWithError("the band table did not load");
+    return;
+  }
+  Run run(data);
+  const IngameManager* level = IngameManager::Instance();
+  for (int i = 0; i < kWarmUpFrames; ++i) run.world.Frame(kFrame);
+  if (!level || level->stacks.size() != static_cast<std::size_t>(kSteadyRings)) {
+    state.SkipWithError("the tower is not standing");
+    return;
+  }
+  const uint64_t before = bench::AllocationCount();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    run.world.Frame(kFrame);
+    ++frames;
+  }
+  const uint64_t allocations = bench::AllocationCount() - before;
+  const EffectManager* effects = EffectManager::Instance();
+  state.counters["rings"] = static_cast<double>(level->stacks.size());
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+  state.counters["decal_pool"] = effects ? static_cast<double>(effects->listSplashesTextureControl().size()) : 0.0;
+  state.counters["draw_calls"] = run.renderer.stats().drawCalls;
+}
+BENCHMARK(BM_SteadyFrameOfPlay)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
