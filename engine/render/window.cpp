@@ -17,6 +17,8 @@ constexpr int kGlMinor = 0;
 constexpr int kDepthBits = 24;
 constexpr int kColorBits = 8;
 constexpr int kPendingNone = 0;
+constexpr int kDisplayRetries = 3;
+constexpr int kDisplayRetryMs = 100;
 constexpr int kPendingPause = 1;
 constexpr int kPendingResume = 2;
 
@@ -62,6 +64,21 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
     return nullptr;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
+  // A display server that is set but busy (a loaded Xvfb right after another client left) can
+  // refuse one connection; SDL then settles on its invisible fallback. Try again briefly
+  // before concluding that there is no display.
+  const bool displayNamed = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  for (int attempt = 1; displayNamed && IsInvisibleDriver(driver) && !std::getenv("SDL_VIDEODRIVER") &&
+                        attempt <= kDisplayRetries;
+       ++attempt) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_Delay(static_cast<Uint32>(kDisplayRetryMs * attempt));
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      ReportNoDisplay(fmt::format("SDL_InitSubSystem(SDL_INIT_VIDEO) failed: {}", SDL_GetError()));
+      return nullptr;
+    }
+    driver = SDL_GetCurrentVideoDriver();
+  }
   if (IsInvisibleDriver(driver) && !std::getenv("SDL_VIDEODRIVER")) {
     ReportNoDisplay(fmt::format("SDL found only the '{}' video driver (is DISPLAY set?)", driver ? driver : "none"));
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
