@@ -57,6 +57,18 @@ TEST_F(PlayerTest, ATapReleasedBeforeTheLandingStillSmashesExactlyOneRing) {
   EXPECT_EQ(player().PlayerState(), PlayerState::Player_Living);
 }
 
+TEST_F(PlayerTest, ASmashTakesEverySplashOffTheTowerAtOnce) {
+  Start(Group(3));
+  ASSERT_TRUE(UntilBounce());
+  ASSERT_EQ(ActiveCount(effects().listSplashesTextureControl()), 1);
+  Frames(10);
+  Press();
+  ASSERT_TRUE(FramesUntil([&] { return Standing() < 3u; }));
+  EXPECT_EQ(ActiveCount(effects().listSplashesTextureControl()), 0) << "a splash was left to go down with a ring";
+  for (const SplashesTextureController* decal : effects().listSplashesTextureControl())
+    EXPECT_EQ(decal->node()->parent(), nullptr);
+}
+
 TEST_F(PlayerTest, HoldingSmashesRingAfterRingWithoutBouncing) {
   Start(Group(4));
   Press();
