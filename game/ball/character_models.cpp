@@ -529,10 +529,30 @@ engine::Node* AddLook(engine::Node& parent, int index, engine::MeshPtr mesh, eng
   return n;
 }
 
-engine::Node* PaintedBall(engine::Node& parent, int index, float radius, SpherePaint paint, const Finish& finish) {
+// Which painting each look wears (none: a plain colour or per-face colours).
+constexpr int kDieIndex = 8;
+constexpr std::array<SpherePaint, CharacterModels::kCount> kSpherePaints{
+    nullptr, &PaintCandy, &PaintTwoTone, nullptr, &PaintChrome, &PaintBeach,
+    &PaintEyeball, &PaintPlanet, nullptr, &PaintSmiley, &PaintGolf, nullptr};
+
+// Painting the looks costs more than the rest of a level's start together, so each is painted
+// once per run and shared by every attempt's ball; a painted texture never changes.
+const engine::TexturePtr& LookTexture(int index) {
+  static std::array<engine::TexturePtr, CharacterModels::kCount> painted{};
+  engine::TexturePtr& t = painted[static_cast<std::size_t>(index)];
+  if (t) return t;
+  if (index == kDieIndex) {
+    t = DieAtlas();
+  } else if (SpherePaint paint = kSpherePaints[static_cast<std::size_t>(index)]) {
+    t = PaintSphere("Ball" + std::string(kNames[static_cast<std::size_t>(index)]), paint);
+  }
+  return t;
+}
+
+engine::Node* PaintedBall(engine::Node& parent, int index, float radius, const Finish& finish) {
   const std::string name(kNames[static_cast<std::size_t>(index)]);
   return AddLook(parent, index, engine::primitives::Sphere(radius, kSphereSegments, kSphereRings),
-                 LookMaterial("Ball" + name, PaintSphere("Ball" + name, paint), finish));
+                 LookMaterial("Ball" + name, LookTexture(index), finish));
 }
 
 }  // namespace
@@ -567,20 +587,20 @@ engine::Node* CharacterModels::Build(int index, engine::Node& parent, float radi
     case 0:
       return AddLook(parent, index, engine::primitives::Sphere(radius, kSphereSegments, kSphereRings), defaultMaterial);
     case 1:
-      return PaintedBall(parent, index, radius, &PaintCandy, {0.6f, {0.8f, 0.8f, 0.8f, 1.0f}, {0, 0, 0, 1}});
+      return PaintedBall(parent, index, radius, {0.6f, {0.8f, 0.8f, 0.8f, 1.0f}, {0, 0, 0, 1}});
     case 2:
-      return PaintedBall(parent, index, radius, &PaintTwoTone, satin);
+      return PaintedBall(parent, index, radius, satin);
     case 3:
       return AddLook(parent, index, FacetedBall(radius),
                      LookMaterial("BallFaceted", nullptr, {0.7f, {0.9f, 0.9f, 0.9f, 1.0f}, {0.05f, 0.0f, 0.08f, 1}}));
     case 4:
-      return PaintedBall(parent, index, radius, &PaintChrome, {0.95f, {1.0f, 1.0f, 1.0f, 1.0f}, {0, 0, 0, 1}});
+      return PaintedBall(parent, index, radius, {0.95f, {1.0f, 1.0f, 1.0f, 1.0f}, {0, 0, 0, 1}});
     case 5:
-      return PaintedBall(parent, index, radius, &PaintBeach, {0.5f, {0.7f, 0.7f, 0.7f, 1.0f}, {0, 0, 0, 1}});
+      return PaintedBall(parent, index, radius, {0.5f, {0.7f, 0.7f, 0.7f, 1.0f}, {0, 0, 0, 1}});
     case 6:
-      return PaintedBall(parent, index, radius, &PaintEyeball, {0.8f, {0.9f, 0.9f, 0.9f, 1.0f}, {0, 0, 0, 1}});
+      return PaintedBall(parent, index, radius, {0.8f, {0.9f, 0.9f, 0.9f, 1.0f}, {0, 0, 0, 1}});
     case 7: {
-      engine::Node* planet = PaintedBall(parent, index, radius, &PaintPlanet, {0.15f, {0.2f, 0.2f, 0.2f, 1}, {0, 0, 0, 1}});
+      engine::Node* planet = PaintedBall(parent, index, radius, {0.15f, {0.2f, 0.2f, 0.2f, 1}, {0, 0, 0, 1}});
       engine::Node* ring = planet->AddChild("Ring");
       // Tipped towards the camera so the band reads as a ring, not a line.
       ring->SetLocalEulerAngles({-24.0f, 0.0f, 14.0f});
@@ -590,11 +610,11 @@ engine::Node* CharacterModels::Build(int index, engine::Node& parent, float radi
     }
     case 8:
       return AddLook(parent, index, RoundedDie(radius * 0.92f),
-                     LookMaterial("BallDie", DieAtlas(), {0.55f, {0.7f, 0.7f, 0.7f, 1.0f}, {0, 0, 0, 1}}));
+                     LookMaterial("BallDie", LookTexture(index), {0.55f, {0.7f, 0.7f, 0.7f, 1.0f}, {0, 0, 0, 1}}));
     case 9:
-      return PaintedBall(parent, index, radius, &PaintSmiley, {0.4f, {0.6f, 0.6f, 0.6f, 1.0f}, {0, 0, 0, 1}});
+      return PaintedBall(parent, index, radius, {0.4f, {0.6f, 0.6f, 0.6f, 1.0f}, {0, 0, 0, 1}});
     case 10:
-      return PaintedBall(parent, index, radius, &PaintGolf, {0.35f, {0.6f, 0.6f, 0.6f, 1.0f}, {0, 0, 0, 1}});
+      return PaintedBall(parent, index, radius, {0.35f, {0.6f, 0.6f, 0.6f, 1.0f}, {0, 0, 0, 1}});
     case 11:
       return AddLook(parent, index, CrystalGem(radius),
                      LookMaterial("BallCrystal", nullptr, {0.9f, {1.0f, 1.0f, 1.0f, 1.0f}, {0.06f, 0.14f, 0.20f, 1}}));

@@ -99,13 +99,17 @@ engine::ParticleSystem* AddParticles(engine::Node& parent, const char* name) {
 }  // namespace
 
 EffectTemplates::Sprites EffectTemplates::MakeSprites() {
-  Sprites s;
-  s.splash = EffectSprites::SplashBlob();
-  s.dust = EffectSprites::Dust();
-  s.spark = EffectSprites::Spark();
-  s.flame = EffectSprites::Flame();
-  s.additive = engine::Material::Create("Particles/Additive");
-  return s;
+  // Painted once per run: every attempt's effects show the same, unchanging sprites.
+  static const Sprites sprites = [] {
+    Sprites s;
+    s.splash = EffectSprites::SplashBlob();
+    s.dust = EffectSprites::Dust();
+    s.spark = EffectSprites::Spark();
+    s.flame = EffectSprites::Flame();
+    s.additive = engine::Material::Create("Particles/Additive");
+    return s;
+  }();
+  return sprites;
 }
 
 std::shared_ptr<engine::Node> EffectTemplates::FadingRing() {

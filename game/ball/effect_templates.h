@@ -17,7 +17,7 @@ class TrailRenderer;
 
 class EffectTemplates {
  public:
-  // The sprites every effect of one scene shares.
+  // The sprites every effect shares, painted on first use and kept for the run.
   struct Sprites {
     engine::TexturePtr splash;
     engine::TexturePtr dust;
