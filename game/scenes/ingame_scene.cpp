@@ -41,7 +41,7 @@ constexpr float kSunLightIntensity = 1.0f;
 // The sun decoration: a soft disc far behind the tower, high on one side of the view (the
 // builder may mirror it to the other side). It rides with the camera, so it stays in the sky
 // however far down the tower the view goes.
-constexpr glm::vec3 kSunDiscPosition{-13.0f, 25.0f, 60.0f};
+constexpr glm::vec3 kSunDiscPosition{-12.0f, 15.0f, 60.0f};
 constexpr float kSunDiscSize = 4.5f;
 constexpr glm::vec4 kSunDiscColor{1.0f, 0.97f, 0.86f, 1.0f};
 
