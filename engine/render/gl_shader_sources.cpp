@@ -78,8 +78,8 @@ void main() {
   // Shininess 0..1 as in legacy specular shaders; the (e + 8) / 8 factor keeps a tight
   // highlight as bright as a broad one, and the ndl ramp lets it fade out at the terminator.
   float e = max(u_Shininess * 128.0, 1.0);
-  float spec = pow(max(dot(n, h), 0.0), e) * (e + 8.0) / 8.0 * smoothstep(0.0, 0.2, ndl);
-  vec3 lit = albedo * (ambient + u_SunColor * ndl) + toLinear(u_SpecColor.rgb) * u_SunColor * spec * 0.25;
+  float specular = pow(max(dot(n, h), 0.0), e) * (e + 8.0) / 8.0 * smoothstep(0.0, 0.2, ndl);
+  vec3 lit = albedo * (ambient + u_SunColor * ndl) + toLinear(u_SpecColor.rgb) * u_SunColor * specular * 0.25;
   lit += toLinear(u_EmissionColor.rgb);
   o_Color = vec4(toSrgb(lit) + dither(), base.a);
 }

@@ -508,7 +508,7 @@ engine::MeshPtr PlanetRing(float inner, float outer) {
 
 struct Finish {
   float shininess = 0.3f;
-  vec4 spec{0.5f, 0.5f, 0.5f, 1.0f};
+  vec4 specular{0.5f, 0.5f, 0.5f, 1.0f};
   vec4 emission{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
@@ -516,7 +516,7 @@ engine::MaterialPtr LookMaterial(std::string name, engine::TexturePtr texture, c
   engine::MaterialPtr m = engine::Material::Create(kShader);
   m->SetName(std::move(name));
   m->SetColor(vec4(1.0f));
-  m->SetColor("_SpecColor", finish.spec);
+  m->SetColor("_SpecColor", finish.specular);
   m->SetFloat("_Shininess", finish.shininess);
   m->SetColor("_EmissionColor", finish.emission);
   if (texture) m->SetMainTexture(std::move(texture));

@@ -50,8 +50,8 @@ SoundFile Load(std::string_view name) {
   return f;
 }
 
-const ClipSpec& Spec(std::string_view name) {
-  for (const ClipSpec& c : AllClips())
+const ClipRecipe& Recipe(std::string_view name) {
+  for (const ClipRecipe& c : AllClips())
     if (c.fileName == name) return c;
   ADD_FAILURE() << name << " is not in the generator's table";
   return AllClips().front();
@@ -100,7 +100,7 @@ TEST_P(SoundFileTest, IsWhatTheGeneratorRendersNow) {
   // Fixed seeds and no clock: a fresh render matches the file byte for byte, so the build's
   // copy is current and every build ships the same sound.
   const SoundFile f = Load(GetParam().file);
-  EXPECT_TRUE(EncodeWav(Spec(GetParam().file).render()) == f.bytes);
+  EXPECT_TRUE(EncodeWav(Recipe(GetParam().file).render()) == f.bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, SoundFileTest, ::testing::ValuesIn(kClips));

@@ -4,8 +4,8 @@
 
 namespace soundgen {
 
-std::span<const ClipSpec> AllClips() {
-  static constexpr std::array<ClipSpec, 7> kClips = {{
+std::span<const ClipRecipe> AllClips() {
+  static constexpr std::array<ClipRecipe, 7> kClips = {{
       {"click.wav", &RenderClick, false},
       {"jump.wav", &RenderJump, false},
       {"break.wav", &RenderBreak, false},

@@ -25,13 +25,13 @@ Buffer RenderVictory();    // level completed
 Buffer RenderDeath();      // the ball died
 Buffer RenderMusic();      // background loop; its last sample runs on into its first
 
-struct ClipSpec {
+struct ClipRecipe {
   std::string_view fileName;  // under the assets' sounds/ folder
   Buffer (*render)();
   bool loops;
 };
 
 // All seven, in a fixed order.
-std::span<const ClipSpec> AllClips();
+std::span<const ClipRecipe> AllClips();
 
 }  // namespace soundgen

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   }
 
   const auto started = std::chrono::steady_clock::now();
-  for (const soundgen::ClipSpec& clip : soundgen::AllClips()) {
+  for (const soundgen::ClipRecipe& clip : soundgen::AllClips()) {
     const soundgen::Buffer buffer = clip.render();
     std::string error;
     if (!soundgen::WriteFile(folder / clip.fileName, soundgen::EncodeWav(buffer), error)) {

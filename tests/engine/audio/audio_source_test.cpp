@@ -101,12 +101,12 @@ TEST_F(AudioSourceTest, ASecondDeviceStaysSilentAndSaysWhy) {
 }
 
 TEST_F(AudioSourceTest, ClipLoadedFromAWavFileKnowsItsLength) {
-  wav_bytes::Spec spec;
-  spec.channels = 2;
-  spec.sampleRate = 22050;
-  spec.frames = 16538;  // about 0.75 s; the length is exact to the frame
-  spec.junkBeforeData = 3;
-  const auto bytes = wav_bytes::Build(spec);
+  wav_bytes::Layout layout;
+  layout.channels = 2;
+  layout.sampleRate = 22050;
+  layout.frames = 16538;  // about 0.75 s; the length is exact to the frame
+  layout.junkBeforeData = 3;
+  const auto bytes = wav_bytes::Build(layout);
   const auto path = std::filesystem::temp_directory_path() /
                     ("vorlintz_clip_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".wav");
   {

@@ -8,7 +8,7 @@
 
 namespace wav_bytes {
 
-struct Spec {
+struct Layout {
   uint16_t formatTag = 1;  // 1 PCM, 3 float, 0xFFFE extensible
   uint16_t subFormat = 1;  // for extensible
   uint16_t channels = 1;
@@ -36,7 +36,7 @@ inline void U32(std::vector<uint8_t>& b, uint32_t v) {
 
 inline void Id(std::vector<uint8_t>& b, const char* id) { b.insert(b.end(), id, id + 4); }
 
-inline std::vector<uint8_t> Build(const Spec& s) {
+inline std::vector<uint8_t> Build(const Layout& s) {
   const uint16_t blockAlign =
       s.blockAlignOverride.value_or(static_cast<uint16_t>(s.channels * ((s.bitsPerSample + 7) / 8)));
   std::vector<uint8_t> b;

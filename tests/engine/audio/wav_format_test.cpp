@@ -12,7 +12,7 @@ using engine::WavFormat;
 
 struct LengthCase {
   const char* name;
-  wav_bytes::Spec spec;
+  wav_bytes::Layout layout;
   double seconds;
   int channels;
 };
@@ -23,24 +23,24 @@ class WavLengthTest : public ::testing::TestWithParam<LengthCase> {};
 
 TEST_P(WavLengthTest, LengthComesFromTheHeaderAndDataChunk) {
   const LengthCase& c = GetParam();
-  const auto bytes = wav_bytes::Build(c.spec);
+  const auto bytes = wav_bytes::Build(c.layout);
   WavFormat f;
   std::string error;
   ASSERT_TRUE(WavFormat::Parse(bytes, f, error)) << error;
   EXPECT_DOUBLE_EQ(f.durationSeconds(), c.seconds);
   EXPECT_EQ(f.channels, c.channels);
-  EXPECT_EQ(f.sampleRate, static_cast<int>(c.spec.sampleRate));
+  EXPECT_EQ(f.sampleRate, static_cast<int>(c.layout.sampleRate));
   EXPECT_EQ(f.dataSize % static_cast<std::size_t>(f.blockAlign), 0u) << "only whole frames count";
 }
 
-wav_bytes::Spec Mono16(uint32_t rate, uint32_t frames) {
-  wav_bytes::Spec s;
+wav_bytes::Layout Mono16(uint32_t rate, uint32_t frames) {
+  wav_bytes::Layout s;
   s.sampleRate = rate;
   s.frames = frames;
   return s;
 }
 
-wav_bytes::Spec With(wav_bytes::Spec s, auto&& edit) {
+wav_bytes::Layout With(wav_bytes::Layout s, auto&& edit) {
   edit(s);
   return s;
 }
