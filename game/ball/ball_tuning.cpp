@@ -1,15 +1,15 @@
 #include "game/ball/ball_tuning.h"
 
 #include <cmath>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include "game/foundation/json_data.h"
 
 namespace game {
 namespace {
@@ -25,16 +25,8 @@ constexpr double kMinFieldOfView = 10.0;
 constexpr double kMaxFieldOfView = 150.0;
 constexpr double kMaxSize = 10.0;
 
-struct Problem {
-  std::string path;
-  std::string what;
-};
-
-const char* TypeName(const Json& j) {
-  if (j.is_number_integer()) return "an integer";
-  if (j.is_number()) return "a number with a fraction";
-  return j.type_name();
-}
+using Kelvaro::json_data::Problem;
+using Kelvaro::json_data::TypeName;
 
 std::string Path(std::string_view section, std::string_view key) {
   return fmt::format("{}.{}", section, key);
@@ -161,54 +153,20 @@ BallTuning Read(const Json& root) {
   return t;
 }
 
-// Line and column (from 1) of a byte offset, for parse errors.
-std::pair<int, int> LineColumn(std::string_view text, std::size_t byte) {
-  int line = 1;
-  int column = 1;
-  for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return {line, column};
-}
-
 }  // namespace
 
 std::optional<BallTuning> ParseBallTuning(std::string_view text, std::string_view fileName,
                                           Kelvaro::DataError& error) {
-  error = Kelvaro::DataError{std::string(fileName), {}, {}};
-  Json root;
-  try {
-    root = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
-    // nlohmann reports the byte just past the problem.
-    const auto [line, column] = LineColumn(text, e.byte > 0 ? e.byte - 1 : 0);
-    error.path = "(root)";
-    error.problem = fmt::format("not valid JSON at line {}, column {}", line, column);
+  std::optional<BallTuning> tuning;
+  if (!Kelvaro::json_data::Parse(text, fileName, error, [&tuning](const Json& root) { tuning = Read(root); }))
     return std::nullopt;
-  }
-  try {
-    return Read(root);
-  } catch (const Problem& p) {
-    error.path = p.path;
-    error.problem = p.what;
-    return std::nullopt;
-  }
+  return tuning;
 }
 
 std::optional<BallTuning> LoadBallTuning(const std::filesystem::path& file, Kelvaro::DataError& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = Kelvaro::DataError{file.string(), "(file)", "cannot be opened (missing or unreadable)"};
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseBallTuning(text.str(), file.string(), error);
+  std::string text;
+  if (!Kelvaro::json_data::ReadFile(file, text, error)) return std::nullopt;
+  return ParseBallTuning(text, file.string(), error);
 }
 
 }  // namespace game

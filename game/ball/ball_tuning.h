@@ -9,7 +9,7 @@
 
 #include <glm/glm.hpp>
 
-#include "game/level/data_error.h"
+#include "game/foundation/data_error.h"
 
 namespace game {
 

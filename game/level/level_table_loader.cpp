@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include "game/foundation/json_data.h"
 
 namespace Kelvaro {
 namespace {
@@ -26,11 +26,8 @@ constexpr double kMaxPillarSpeed = 720.0;
 constexpr double kMaxPillarPeriod = 600.0;
 constexpr int kFirstLevel = 1;
 
-// Thrown inside the loader only, caught at the top: the first problem ends the load.
-struct Problem {
-  std::string path;
-  std::string what;
-};
+using json_data::Problem;
+using json_data::TypeName;
 
 [[noreturn]] void Fail(std::string path, std::string what) {
   throw Problem{std::move(path), std::move(what)};
@@ -40,12 +37,6 @@ std::string Key(const std::string& path, std::string_view key) {
   return path.empty() ? std::string(key) : path + "." + std::string(key);
 }
 std::string Index(const std::string& path, std::size_t i) { return fmt::format("{}[{}]", path, i); }
-
-const char* TypeName(const Json& j) {
-  if (j.is_number_integer()) return "an integer";
-  if (j.is_number()) return "a number with a fraction";
-  return j.type_name();
-}
 
 void RequireKnownKeys(const Json& object, const std::string& path,
                       std::initializer_list<std::string_view> known) {
@@ -303,60 +294,18 @@ LevelTable LevelTableReader::Table(const Json& root) {
   return table;
 }
 
-namespace {
-
-// Line and column (from 1) of a byte offset, for parse errors.
-std::pair<int, int> LineColumn(std::string_view text, std::size_t byte) {
-  int line = 1;
-  int column = 1;
-  for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return {line, column};
-}
-
-}  // namespace
-
 std::optional<LevelTable> LevelTableLoader::LoadText(std::string_view text, std::string_view fileName,
                                                      DataError& error) {
-  error = DataError{std::string(fileName), {}, {}};
-  Json root;
-  try {
-    root = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
-    // nlohmann reports the byte just past the problem.
-    const auto [line, column] = LineColumn(text, e.byte > 0 ? e.byte - 1 : 0);
-    error.path = "(root)";
-    error.problem = fmt::format("not valid JSON at line {}, column {}", line, column);
+  std::optional<LevelTable> table;
+  if (!json_data::Parse(text, fileName, error, [&table](const Json& root) { table = LevelTableReader::Table(root); }))
     return std::nullopt;
-  }
-  try {
-    return LevelTableReader::Table(root);
-  } catch (const Problem& p) {
-    error.path = p.path.empty() ? "(root)" : p.path;
-    error.problem = p.what;
-    return std::nullopt;
-  }
+  return table;
 }
 
 std::optional<LevelTable> LevelTableLoader::LoadFile(const std::filesystem::path& file, DataError& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = DataError{file.string(), "(file)", "cannot be opened (missing or unreadable)"};
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    error = DataError{file.string(), "(file)", "could not be read to the end"};
-    return std::nullopt;
-  }
-  return LoadText(text.str(), file.string(), error);
+  std::string text;
+  if (!json_data::ReadFile(file, text, error)) return std::nullopt;
+  return LoadText(text, file.string(), error);
 }
 
 }  // namespace Kelvaro

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-#include "game/level/data_error.h"
+#include "game/foundation/data_error.h"
 #include "game/level/level_config.h"
 
 namespace Kelvaro {

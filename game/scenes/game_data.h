@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "game/ball/ball_tuning.h"
-#include "game/level/data_error.h"
+#include "game/foundation/data_error.h"
 #include "game/level/level_config.h"
 #include "game/scenes/ingame_tuning.h"
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <utility>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include "game/foundation/json_data.h"
 
 namespace game {
 namespace {
@@ -22,19 +22,11 @@ constexpr double kMaxSpacing = 20.0;
 constexpr double kMaxReviveWait = 60.0;
 constexpr const char* kObject = "ingame";
 
-struct Problem {
-  std::string path;
-  std::string what;
-};
+using Kelvaro::json_data::Problem;
+using Kelvaro::json_data::TypeName;
 
 [[noreturn]] void Fail(std::string_view key, std::string what) {
   throw Problem{fmt::format("{}.{}", kObject, key), std::move(what)};
-}
-
-const char* TypeName(const Json& j) {
-  if (j.is_number_integer()) return "an integer";
-  if (j.is_number()) return "a number with a fraction";
-  return j.type_name();
 }
 
 float Number(const Json& j, std::string_view key, double lo, double hi, bool above) {
@@ -45,21 +37,6 @@ float Number(const Json& j, std::string_view key, double lo, double hi, bool abo
     Fail(key, above ? fmt::format("{} is out of range (must be above {} and at most {})", v, lo, hi)
                     : fmt::format("{} is out of range (allowed {} to {})", v, lo, hi));
   return static_cast<float>(v);
-}
-
-// Line and column (from 1) of a byte offset, for parse errors.
-std::pair<int, int> LineColumn(std::string_view text, std::size_t byte) {
-  int line = 1;
-  int column = 1;
-  for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return {line, column};
 }
 
 IngameTuning Read(const Json& root) {
@@ -104,35 +81,16 @@ IngameTuning Read(const Json& root) {
 
 std::optional<IngameTuning> ParseIngameTuning(std::string_view text, std::string_view fileName,
                                               Kelvaro::DataError& error) {
-  error = Kelvaro::DataError{std::string(fileName), {}, {}};
-  Json root;
-  try {
-    root = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
-    // nlohmann reports the byte just past the problem.
-    const auto [line, column] = LineColumn(text, e.byte > 0 ? e.byte - 1 : 0);
-    error.path = "(root)";
-    error.problem = fmt::format("not valid JSON at line {}, column {}", line, column);
+  std::optional<IngameTuning> tuning;
+  if (!Kelvaro::json_data::Parse(text, fileName, error, [&tuning](const Json& root) { tuning = Read(root); }))
     return std::nullopt;
-  }
-  try {
-    return Read(root);
-  } catch (const Problem& p) {
-    error.path = p.path;
-    error.problem = p.what;
-    return std::nullopt;
-  }
+  return tuning;
 }
 
 std::optional<IngameTuning> LoadIngameTuning(const std::filesystem::path& file, Kelvaro::DataError& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = Kelvaro::DataError{file.string(), "(file)", "cannot be opened (missing or unreadable)"};
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseIngameTuning(text.str(), file.string(), error);
+  std::string text;
+  if (!Kelvaro::json_data::ReadFile(file, text, error)) return std::nullopt;
+  return ParseIngameTuning(text, file.string(), error);
 }
 
 }  // namespace game

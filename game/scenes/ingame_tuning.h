@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "game/level/data_error.h"
+#include "game/foundation/data_error.h"
 
 namespace game {
 
