@@ -212,6 +212,8 @@ void World::DestroyComponentNow(Component& c) {
     if (q == &c) q = nullptr;
   for (auto& q : wakeScratch_)
     if (q == &c) q = nullptr;
+  for (auto& q : pauseScratch_)
+    if (q == &c) q = nullptr;
   for (auto& q : componentDestroyQueue_)
     if (q == &c) q = nullptr;
   RemoveTicks(c);
@@ -620,14 +622,17 @@ void World::Frame(float unscaledSeconds) {
 }
 
 void World::SendApplicationPause(bool paused) {
-  std::vector<Component*> live;
+  // A handler may destroy other components at once; DestroyComponentNow clears their entries
+  // here, so the loop never touches a freed one.
+  pauseScratch_.clear();
   for (const auto& r : roots_)
-    ForEachPreorder(*r, [&live](Node& n) {
+    ForEachPreorder(*r, [this](Node& n) {
       for (auto& c : n.components_)
-        if (c->live_) live.push_back(c.get());
+        if (c->live_) pauseScratch_.push_back(c.get());
     });
-  for (Component* c : live)
-    if (!c->destroyed_) c->OnApplicationPause(paused);
+  for (std::size_t i = 0; i < pauseScratch_.size(); ++i)
+    if (Component* c = pauseScratch_[i]; c && c->live_) c->OnApplicationPause(paused);
+  pauseScratch_.clear();
 }
 
 World::Stats World::stats() const {

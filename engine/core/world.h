@@ -181,6 +181,7 @@ class World {
   int batchDepth_ = 0;
   std::vector<Component*> batchPending_;
   std::vector<Component*> wakeScratch_;
+  std::vector<Component*> pauseScratch_;
   bool inEndOfFramePass_ = false;
 
   uint64_t nextSeq_ = 1;

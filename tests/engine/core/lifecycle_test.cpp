@@ -209,3 +209,28 @@ TEST_F(LifecycleTest, InstantiateDeepCopiesTreeAndRemapsInternalReferences) {
 }
 
 }  // namespace
+
+namespace {
+
+// Destroys another node at once when the application pauses.
+class Destroyer : public engine::Behaviour<Destroyer> {
+ public:
+  engine::Node* victim = nullptr;
+  void OnApplicationPause(bool) override {
+    if (victim) world()->DestroyImmediate(victim);
+    victim = nullptr;
+  }
+};
+
+TEST_F(LifecycleTest, ApplicationPauseSurvivesAHandlerThatDestroysALaterListener) {
+  auto* d = world.CreateNode("first")->AddComponent<Destroyer>();
+  engine::Node* later = world.CreateNode("later");
+  later->AddComponent<Recorder>(&log, "later");
+  d->victim = later;
+  log.clear();
+  world.SendApplicationPause(true);  // would call into the freed Recorder without the guard
+  EXPECT_EQ(log, (Log{"later.OnDisable", "later.OnDestroy"}));
+  EXPECT_EQ(world.Find("later"), nullptr);
+}
+
+}  // namespace
