@@ -54,7 +54,9 @@ void PlayingViewController::OnShow() {
   isCountingImmortalMode = false;
 
   if (currentLevelTxt) currentLevelTxt->SetText(std::to_string(level->CurrentLevel()));
-  if (nextLevelTxt) nextLevelTxt->SetText(std::to_string(level->CurrentLevel() + 1));
+  // The last level has no next one: the bar then ends on the level itself, as the save does.
+  if (nextLevelTxt)
+    nextLevelTxt->SetText(std::to_string(IngameManager::NextSavedLevel(level->CurrentLevel())));
 
   // After a revive the bar keeps the run's progress; every other start of play shows a fresh
   // bar until the next smash reports the true share.

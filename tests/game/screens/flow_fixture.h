@@ -7,6 +7,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+
+#include <unistd.h>
 #include <string_view>
 #include <vector>
 
@@ -115,8 +117,11 @@ class FlowTest : public ::testing::Test {
 
   // The trace of the run from now on, read back as lines.
   void OpenTrace() {
+    // ctest runs each case in its own process at the same time as others, and those processes
+    // can place their fixtures at the same address: the process id keeps the files apart.
     tracePath_ = std::filesystem::temp_directory_path() /
-                 ("vorlintz_flow_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".jsonl");
+                 ("vorlintz_flow_" + std::to_string(::getpid()) + "_" +
+                  std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".jsonl");
     ASSERT_TRUE(engine::Trace::Open(tracePath_));
   }
   std::vector<std::string> TraceLines(std::string_view containing) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/time.h"
 #include "engine/ui/rect_transform.h"
@@ -52,6 +54,12 @@ TEST_F(HudTest, PlayShowsTheHudTintedWithTheLevelsColourAndItsLevelNumbers) {
   EXPECT_EQ(hud().nextLevelTxt->text(), "28");
   for (engine::UiImage* part : {hud().topBarLeftCircle, hud().topBarRightCircle, hud().topBarStripe})
     EXPECT_EQ(part->color(), m.hudColor);
+}
+
+TEST_F(HudTest, TheLargestLevelShowsItselfAsTheNextNotANegativeNumber) {
+  Begin(std::numeric_limits<int>::max());
+  EXPECT_EQ(hud().currentLevelTxt->text(), "2147483647");
+  EXPECT_EQ(hud().nextLevelTxt->text(), "2147483647");
 }
 
 TEST_F(HudTest, TheTopBarSlidesDownFromAboveTheScreenInHalfASecondAndParksAboveWhenHidden) {
