@@ -5,7 +5,6 @@
 // allocations it makes once the effect pools have grown.
 #include <sys/resource.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "alloc_counter.h"
+#include "tallest_tower.h"
 #include "app/autoplay.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -46,10 +46,7 @@ constexpr int kSteadyRings = 200;
 // Long enough for every effect pool to have grown to what a bounce keeps alive.
 constexpr int kWarmUpFrames = 600;
 
-std::string ReadDataFile(const char* name) {
-  std::ifstream in(std::string(VORLINTZ_SOURCE_DATA_DIR) + "/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using bench::ReadDataFile;
 
 std::shared_ptr<game::GameData> DataWithTable(const nlohmann::json& table) {
   Kelvaro::DataError error;
@@ -70,29 +67,10 @@ std::shared_ptr<game::GameData> DataWithTable(const nlohmann::json& table) {
   return data;
 }
 
-// The shipped table's tallest recipe as a one-band table that always draws its largest counts.
+// The shipped table's tallest recipe (see tallest_tower.h).
 std::shared_ptr<game::GameData> TallestTower() {
-  const nlohmann::json table = nlohmann::json::parse(ReadDataFile(game::kLevelsFile));
-  nlohmann::json bestBand;
-  nlohmann::json bestRecipe;
-  int most = 0;
-  for (const auto& band : table["bands"]) {
-    for (const auto& recipe : band["recipes"]) {
-      int n = 0;
-      for (const auto& g : recipe) n += g.value("maxStackNumber", 20) - 1;
-      if (n > most) {
-        most = n;
-        bestBand = band;
-        bestRecipe = recipe;
-      }
-    }
-  }
-  for (auto& g : bestRecipe) g["minStackNumber"] = g.value("maxStackNumber", 20) - 1;
-  bestBand.erase("maxLevel");
-  bestBand["minLevel"] = 1;
-  bestBand["openEnded"] = true;
-  bestBand["recipes"] = nlohmann::json::array({bestRecipe});
-  return DataWithTable({{"bands", nlohmann::json::array({bestBand})}});
+  int rings = 0;
+  return DataWithTable(bench::TallestTowerTable(rings));
 }
 
 // 200 rings in four groups, one in two of them with a deadly segment, on a turning pillar.

@@ -2,7 +2,6 @@
 // level manager builds the tower), headless with the null renderer, for the tallest tower the
 // shipped band table can produce and for the first level. Reports the tower's size and the
 // heap it holds.
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "alloc_counter.h"
+#include "tallest_tower.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -31,35 +31,9 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr const char* kEmptyScene = "Empty";
 
-std::string ReadLevelsFile() {
-  std::ifstream in(std::string(VORLINTZ_SOURCE_DATA_DIR) + "/levels.json", std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The shipped table's tallest recipe as a one-band table that always draws its largest counts
-// (each group's exclusive upper bound less one), with that band's colours and pillar.
+// The shipped table's tallest recipe (see tallest_tower.h).
 std::shared_ptr<const game::GameData> TallestTower(int& rings) {
-  nlohmann::json table = nlohmann::json::parse(ReadLevelsFile());
-  nlohmann::json bestBand;
-  nlohmann::json bestRecipe;
-  rings = 0;
-  for (const auto& band : table["bands"]) {
-    for (const auto& recipe : band["recipes"]) {
-      int n = 0;
-      for (const auto& g : recipe) n += g.value("maxStackNumber", 20) - 1;
-      if (n > rings) {
-        rings = n;
-        bestBand = band;
-        bestRecipe = recipe;
-      }
-    }
-  }
-  for (auto& g : bestRecipe) g["minStackNumber"] = g.value("maxStackNumber", 20) - 1;
-  bestBand.erase("maxLevel");
-  bestBand["minLevel"] = 1;
-  bestBand["openEnded"] = true;
-  bestBand["recipes"] = nlohmann::json::array({bestRecipe});
-  const nlohmann::json one = {{"bands", nlohmann::json::array({bestBand})}};
+  const nlohmann::json one = bench::TallestTowerTable(rings);
 
   Kelvaro::DataError error;
   auto parsed = Kelvaro::LevelTableLoader::LoadText(one.dump(), "tallest", error);
@@ -137,7 +111,7 @@ BENCHMARK(BM_BuildFirstLevel)->Unit(benchmark::kMillisecond);
 
 // Start-up's share: reading and checking the whole band table.
 void BM_LoadBandTable(benchmark::State& state) {
-  const std::string text = ReadLevelsFile();
+  const std::string text = bench::ReadDataFile("levels.json");
   for (auto _ : state) {
     Kelvaro::DataError error;
     benchmark::DoNotOptimize(Kelvaro::LevelTableLoader::LoadText(text, "levels.json", error));
