@@ -19,33 +19,25 @@ void FadingStackController::StartFade(float scaleFactor, float fadingTime) {
   engine::Material* material = render ? render->material() : nullptr;
   startColor_ = material ? material->color() : glm::vec4(1.0f);
   endColor_ = glm::vec4(glm::vec3(startColor_), 0.0f);
-  t_ = 0.0f;
-  fadingTime_ = fadingTime;
-  fading_ = true;
   // The first step belongs to the frame that starts the fade.
-  Step();
+  Apply(fade_.Start(fadingTime));
 }
 
 void FadingStackController::Update() {
-  if (!fading_ || stepFrame_ == engine::Time::frameCount()) return;
-  if (t_ < fadingTime_) {
-    Step();
-  } else {
-    Finish();
+  switch (fade_.Advance()) {
+    case FrameFade::Tick::Idle: break;
+    case FrameFade::Tick::Stepped: Apply(fade_.progress()); break;
+    case FrameFade::Tick::Done: Finish(); break;
   }
 }
 
-void FadingStackController::Step() {
-  stepFrame_ = engine::Time::frameCount();
-  t_ += engine::Time::deltaTime();
-  const float p = fadingTime_ > 0.0f ? std::clamp(t_ / fadingTime_, 0.0f, 1.0f) : 1.0f;
+void FadingStackController::Apply(float p) {
   node()->SetLocalScale(startScale_ + (endScale_ - startScale_) * p);
   if (engine::Material* material = render ? render->material() : nullptr)
     material->SetColor(startColor_ + (endColor_ - startColor_) * p);
 }
 
 void FadingStackController::Finish() {
-  fading_ = false;
   node()->SetActive(false);
   // Back to the colour it started from, so the next use starts the same.
   if (engine::Material* material = render ? render->material() : nullptr) material->SetColor(startColor_);

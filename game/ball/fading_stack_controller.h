@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/component.h"
+#include "game/ball/frame_fade.h"
 
 namespace engine {
 class MeshRenderer;
@@ -20,21 +21,17 @@ class FadingStackController : public engine::Behaviour<FadingStackController> {
   // Starts the fade from scale 1: the ring grows to `scaleFactor` times its width while its
   // height goes to 0 and its colour to transparent, over `fadingTime` seconds.
   void StartFade(float scaleFactor, float fadingTime);
-  bool fading() const { return fading_; }
+  bool fading() const { return fade_.running(); }
 
   void Update() override;
   void RemapReferences(const engine::Remap& remap) override;
 
  private:
-  // One frame of the fade: the step a routine would take each time it resumes.
-  void Step();
+  // Puts the ring where the fade is at progress p (0..1).
+  void Apply(float p);
   void Finish();
 
-  bool fading_ = false;
-  // The frame of the last step: a fade started during this frame's updates takes no second step.
-  uint64_t stepFrame_ = 0;
-  float t_ = 0.0f;
-  float fadingTime_ = 0.0f;
+  FrameFade fade_;
   glm::vec3 startScale_{1.0f};
   glm::vec3 endScale_{1.0f};
   glm::vec4 startColor_{1.0f};

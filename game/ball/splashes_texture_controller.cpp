@@ -15,27 +15,21 @@ void SplashesTextureController::FadeOut(const glm::vec4& color) {
   glm::vec4 c = color;
   c.a = engine::Random::Range(kMinAlpha, kMaxAlpha);
   if (spRender) spRender->SetColor(c);
-  fadingTime_ = engine::Random::Range(kMinFadeSeconds, kMaxFadeSeconds);
+  const float fadingTime = engine::Random::Range(kMinFadeSeconds, kMaxFadeSeconds);
   startColor_ = c;
   endColor_ = glm::vec4(glm::vec3(c), 0.0f);
-  t_ = 0.0f;
-  fading_ = true;
-  Step();
+  Apply(fade_.Start(fadingTime));
 }
 
 void SplashesTextureController::Update() {
-  if (!fading_ || stepFrame_ == engine::Time::frameCount()) return;
-  if (t_ < fadingTime_) {
-    Step();
-  } else {
-    Finish();
+  switch (fade_.Advance()) {
+    case FrameFade::Tick::Idle: break;
+    case FrameFade::Tick::Stepped: Apply(fade_.progress()); break;
+    case FrameFade::Tick::Done: Finish(); break;
   }
 }
 
-void SplashesTextureController::Step() {
-  stepFrame_ = engine::Time::frameCount();
-  t_ += engine::Time::deltaTime();
-  const float p = std::clamp(t_ / fadingTime_, 0.0f, 1.0f);
+void SplashesTextureController::Apply(float p) {
   if (spRender) spRender->SetColor(startColor_ + (endColor_ - startColor_) * p);
 }
 
@@ -47,6 +41,6 @@ void SplashesTextureController::Finish() {
 
 void SplashesTextureController::OnDisable() {
   // Switched off either at the end of its fade or early, when a ring is smashed.
-  fading_ = false;
+  fade_.Stop();
   node()->SetLocalScale(glm::vec3(1.0f));
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/component.h"
+#include "game/ball/frame_fade.h"
 
 namespace engine {
 class SpriteRenderer;
@@ -25,21 +26,18 @@ class SplashesTextureController : public engine::Behaviour<SplashesTextureContro
 
   // Tints the decal with `color` (at a random opacity) and starts fading it out.
   void FadeOut(const glm::vec4& color);
-  bool fading() const { return fading_; }
+  bool fading() const { return fade_.running(); }
 
   void Update() override;
   void OnDisable() override;
   void RemapReferences(const engine::Remap& remap) override;
 
  private:
-  void Step();
+  // Tints the decal where the fade is at progress p (0..1).
+  void Apply(float p);
   void Finish();
 
-  bool fading_ = false;
-  // The frame of the last step: a fade started during this frame's updates takes no second step.
-  uint64_t stepFrame_ = 0;
-  float t_ = 0.0f;
-  float fadingTime_ = 0.0f;
+  FrameFade fade_;
   glm::vec4 startColor_{1.0f};
   glm::vec4 endColor_{1.0f};
 };
