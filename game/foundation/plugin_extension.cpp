@@ -28,24 +28,24 @@ std::size_t UniformBelow(std::mt19937_64& gen, std::size_t n) {
   return static_cast<std::size_t>(draw % span);
 }
 
+// `v` with one coordinate (0 = x, 1 = y, 2 = z) replaced.
+glm::vec3 WithAxis(glm::vec3 v, int axis, float value) {
+  v[axis] = value;
+  return v;
+}
+
 }  // namespace
 
 void PluginExtension::SetX(engine::Node& node, float value) {
-  glm::vec3 p = node.position();
-  p.x = value;
-  node.SetPosition(p);
+  node.SetPosition(WithAxis(node.position(), 0, value));
 }
 
 void PluginExtension::SetY(engine::Node& node, float value) {
-  glm::vec3 p = node.position();
-  p.y = value;
-  node.SetPosition(p);
+  node.SetPosition(WithAxis(node.position(), 1, value));
 }
 
 void PluginExtension::SetZ(engine::Node& node, float value) {
-  glm::vec3 p = node.position();
-  p.z = value;
-  node.SetPosition(p);
+  node.SetPosition(WithAxis(node.position(), 2, value));
 }
 
 void PluginExtension::SetPosition2D(engine::Node& node, const glm::vec2& target) {
@@ -53,21 +53,15 @@ void PluginExtension::SetPosition2D(engine::Node& node, const glm::vec2& target)
 }
 
 void PluginExtension::SetLocalX(engine::Node& node, float value) {
-  glm::vec3 p = node.localPosition();
-  p.x = value;
-  node.SetLocalPosition(p);
+  node.SetLocalPosition(WithAxis(node.localPosition(), 0, value));
 }
 
 void PluginExtension::SetLocalY(engine::Node& node, float value) {
-  glm::vec3 p = node.localPosition();
-  p.y = value;
-  node.SetLocalPosition(p);
+  node.SetLocalPosition(WithAxis(node.localPosition(), 1, value));
 }
 
 void PluginExtension::SetLocalZ(engine::Node& node, float value) {
-  glm::vec3 p = node.localPosition();
-  p.z = value;
-  node.SetLocalPosition(p);
+  node.SetLocalPosition(WithAxis(node.localPosition(), 2, value));
 }
 
 void PluginExtension::MoveLocalX(engine::Node& node, float delta) { MoveLocalXYZ(node, delta, 0.0f, 0.0f); }
@@ -81,21 +75,15 @@ void PluginExtension::MoveLocalXYZ(engine::Node& node, float deltaX, float delta
 }
 
 void PluginExtension::SetLocalScaleX(engine::Node& node, float value) {
-  glm::vec3 s = node.localScale();
-  s.x = value;
-  node.SetLocalScale(s);
+  node.SetLocalScale(WithAxis(node.localScale(), 0, value));
 }
 
 void PluginExtension::SetLocalScaleY(engine::Node& node, float value) {
-  glm::vec3 s = node.localScale();
-  s.y = value;
-  node.SetLocalScale(s);
+  node.SetLocalScale(WithAxis(node.localScale(), 1, value));
 }
 
 void PluginExtension::SetLocalScaleZ(engine::Node& node, float value) {
-  glm::vec3 s = node.localScale();
-  s.z = value;
-  node.SetLocalScale(s);
+  node.SetLocalScale(WithAxis(node.localScale(), 2, value));
 }
 
 void PluginExtension::SetColorAlpha(engine::UiImage& image, float a) {
@@ -110,7 +98,8 @@ void PluginExtension::Times(int count, const std::function<void()>& action) {
 
 void PluginExtension::LookAt2D(engine::Node& node, const glm::vec3& target, float angle) {
   const glm::vec3 from = node.position();
-  const float degrees = std::atan2(target.y - from.y, target.x - from.x) * kRadToDeg + angle - kUpAxisOffsetDegrees;
+  const float degrees =
+      std::atan2(target.y - from.y, target.x - from.x) * kRadToDeg + angle - kUpAxisOffsetDegrees;
   node.SetRotation(glm::angleAxis(glm::radians(degrees), kZAxis));
 }
 
@@ -118,14 +107,17 @@ void PluginExtension::LookAt2D(engine::Node& node, const engine::Node& target, f
   LookAt2D(node, target.position(), angle);
 }
 
-float PluginExtension::Delta(float number, float delta) { return number + engine::Random::Range(-delta, delta); }
+float PluginExtension::Delta(float number, float delta) {
+  return number + engine::Random::Range(-delta, delta);
+}
 
 float PluginExtension::DeltaPercent(float number, float percent) {
   const float spread = number * percent;
   return number + engine::Random::Range(-spread, spread);
 }
 
-void PluginExtension::ShuffleSwaps(std::size_t n, const std::function<void(std::size_t, std::size_t)>& swapAt) {
+void PluginExtension::ShuffleSwaps(std::size_t n,
+                                   const std::function<void(std::size_t, std::size_t)>& swapAt) {
   if (n < 2) return;
   // One generator of its own per shuffle, seeded from the engine's generator rather than
   // from the clock, so that a run under --seed shuffles the same way every time.
