@@ -1,9 +1,9 @@
 #include "app/autoplay.h"
 
-#include <glm/gtc/quaternion.hpp>
-
 #include <algorithm>
 #include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/node.h"
 #include "engine/core/time.h"
@@ -96,7 +96,8 @@ Autoplay::Landing Autoplay::PredictLanding(const PlayerController& ball, float t
   return out;
 }
 
-bool Autoplay::SafeToLandOn(const PlayerController& ball, const StackController& ring, const Landing& landing) const {
+bool Autoplay::SafeToLandOn(const PlayerController& ball, const StackController& ring,
+                            const Landing& landing) const {
   const IngameManager* manager = IngameManager::Instance();
   const CenterPillarController* pillar = manager ? manager->centerPillarControl : nullptr;
   glm::vec3 pivot = ring.node()->position();
@@ -111,7 +112,8 @@ bool Autoplay::SafeToLandOn(const PlayerController& ball, const StackController&
     } else {
       // The next period's speed and direction are not drawn yet: allow for any of them.
       const double base = rate * left;
-      const double extra = (landing.seconds - left) * static_cast<double>(pillar->centerPillarData().MaxRotatingSpeed());
+      const double extra =
+          (landing.seconds - left) * static_cast<double>(pillar->centerPillarData().MaxRotatingSpeed());
       lo = static_cast<float>(base - extra);
       hi = static_cast<float>(base + extra);
     }
@@ -203,7 +205,8 @@ void Autoplay::Poll() {
     pendingValid_ = true;
     pendingHold_ = want;
     const int reaction =
-        kMinReactionFrames + static_cast<int>(Chance() * static_cast<float>(kMaxReactionFrames - kMinReactionFrames));
+        kMinReactionFrames +
+        static_cast<int>(Chance() * static_cast<float>(kMaxReactionFrames - kMinReactionFrames));
     pendingFrame_ = frame + static_cast<uint64_t>(reaction);
   }
   if (frame < pendingFrame_) return;

@@ -1,6 +1,6 @@
-#include <CLI/CLI.hpp>
-
 #include <cstdio>
+
+#include <CLI/CLI.hpp>
 
 #include "app/run_options.h"
 
@@ -40,12 +40,14 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
     const int code = cli.exit(e);
     return code == 0 ? 0 : 2;
   }
-  if (cli.count("--autoplay") > 0) o.autoplay = autoplay == "casual" ? AutoplayMode::Casual : AutoplayMode::Perfect;
+  if (cli.count("--autoplay") > 0)
+    o.autoplay = autoplay == "casual" ? AutoplayMode::Casual : AutoplayMode::Perfect;
   if (!window.empty()) {
     int w = 0;
     int h = 0;
     char extra = 0;
-    if (std::sscanf(window.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 120 || h < 120 || w > 8192 || h > 8192) {
+    if (std::sscanf(window.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 120 || h < 120 || w > 8192 ||
+        h > 8192) {
       std::fprintf(stderr, "--window: expected WIDTHxHEIGHT such as 540x960, got '%s'\n", window.c_str());
       return 2;
     }

@@ -1,9 +1,9 @@
 #include "app/engine_demo_scene.h"
 
-#include <glm/gtc/constants.hpp>
-
 #include <cmath>
 #include <memory>
+
+#include <glm/gtc/constants.hpp>
 
 #include "engine/core/node.h"
 #include "engine/core/time.h"
@@ -120,8 +120,8 @@ void BuildWorld(engine::World& w) {
   ps->SetMaterial(additive);
 }
 
-engine::Text* Label(engine::Node* parent, const std::shared_ptr<engine::Font>& font, std::string text, float size,
-                    glm::vec2 position) {
+engine::Text* Label(engine::Node* parent, const std::shared_ptr<engine::Font>& font, std::string text,
+                    float size, glm::vec2 position) {
   engine::RectTransform* rt = engine::RectTransform::Create(parent, "Label");
   rt->SetAnchoredPosition(position);
   rt->SetSizeDelta({1000.0f, size * 1.4f});

@@ -1,17 +1,17 @@
-#include <fmt/format.h>
-
-#include <filesystem>
-#include <memory>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <memory>
 #include <random>
 #include <thread>
 
-#include "app/engine_demo_scene.h"
+#include <fmt/format.h>
+
 #include "app/autoplay.h"
+#include "app/engine_demo_scene.h"
 #include "app/level_flow.h"
-#include "app/ui_autoplay.h"
 #include "app/run_options.h"
+#include "app/ui_autoplay.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -194,8 +194,8 @@ int Run(const RunOptions& o) {
     if (o.stats && statsClock >= 1.0) {
       statsClock = 0;
       const auto& st = renderer.stats();
-      engine::log::Info("stats: {} draw calls, {} triangles, {:.2f} ms CPU render", st.drawCalls, st.triangles,
-                        st.cpuMs);
+      engine::log::Info("stats: {} draw calls, {} triangles, {:.2f} ms CPU render", st.drawCalls,
+                        st.triangles, st.cpuMs);
     }
   }
   engine::log::Debug("ran {} frames", frame);

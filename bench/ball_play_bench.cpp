@@ -3,17 +3,15 @@
 // second and the memory held; and one steady frame of play — the ball bouncing on a tower of 200
 // standing rings with its splashes and dust, the pillar turning — reporting its cost and the
 // allocations it makes once the effect pools have grown.
-#include <sys/resource.h>
-
 #include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
 
 #include "alloc_counter.h"
-#include "tallest_tower.h"
 #include "app/autoplay.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -30,6 +28,7 @@
 #include "game/scenes/game_data.h"
 #include "game/scenes/game_scenes.h"
 #include "game/scenes/ingame_scene.h"
+#include "tallest_tower.h"
 
 #ifndef VORLINTZ_SOURCE_DATA_DIR
 #error "VORLINTZ_SOURCE_DATA_DIR must name the repository's data folder"
@@ -78,11 +77,12 @@ std::shared_ptr<game::GameData> SteadyTower() {
   nlohmann::json recipe = nlohmann::json::array();
   const char* shapes[] = {"STACK_8_PARTS", "STACK_6_PARTS", "STACK_4_PARTS_FLOWER", "STACK_12_PARTS"};
   for (int i = 0; i < 4; ++i)
-    recipe.push_back({{"stackType", shapes[i]},
-                      {"minStackNumber", kSteadyRings / 4},
-                      {"maxStackNumber", kSteadyRings / 4},
-                      {"rotationChangeAmount", 5},
-                      {"listIndexOfDeadlyPart", i % 2 ? nlohmann::json::array({0}) : nlohmann::json::array()}});
+    recipe.push_back(
+        {{"stackType", shapes[i]},
+         {"minStackNumber", kSteadyRings / 4},
+         {"maxStackNumber", kSteadyRings / 4},
+         {"rotationChangeAmount", 5},
+         {"listIndexOfDeadlyPart", i % 2 ? nlohmann::json::array({0}) : nlohmann::json::array()}});
   const nlohmann::json band = {{"minLevel", 1},
                                {"openEnded", true},
                                {"minCenterPillarRotatingSpeed", 40},
@@ -162,7 +162,8 @@ void BM_PlayTallestTowerPerfect(benchmark::State& state) {
   }
   state.counters["rings"] = rings;
   state.counters["deaths"] = deaths;
-  state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+  state.counters["frames"] =
+      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
   state.counters["sim_fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   state.counters["heap_peak_MiB"] = heapPeak / (1024.0 * 1024.0);
   state.counters["rss_peak_MiB"] = PeakRssKiB() / 1024.0;
@@ -192,7 +193,8 @@ void BM_SteadyFrameOfPlay(benchmark::State& state) {
   const EffectManager* effects = EffectManager::Instance();
   state.counters["rings"] = static_cast<double>(level->stacks.size());
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-  state.counters["decal_pool"] = effects ? static_cast<double>(effects->listSplashesTextureControl().size()) : 0.0;
+  state.counters["decal_pool"] =
+      effects ? static_cast<double>(effects->listSplashesTextureControl().size()) : 0.0;
   state.counters["draw_calls"] = run.renderer.stats().drawCalls;
 }
 BENCHMARK(BM_SteadyFrameOfPlay)->Unit(benchmark::kMicrosecond);

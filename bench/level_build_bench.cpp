@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include "alloc_counter.h"
-#include "tallest_tower.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -21,6 +20,7 @@
 #include "game/level/level_table_loader.h"
 #include "game/scenes/game_data.h"
 #include "game/scenes/ingame_scene.h"
+#include "tallest_tower.h"
 
 #ifndef VORLINTZ_SOURCE_DATA_DIR
 #error "VORLINTZ_SOURCE_DATA_DIR must name the repository's data folder"

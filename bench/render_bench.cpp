@@ -4,10 +4,10 @@
 // renderer's CPU work — gathering, culling, sorting, batching — and reports the draw calls
 // it produced; the windowed version does the same through GL ES (Mesa under Xvfb) and skips
 // when there is no display.
-#include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <memory>
+
+#include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
 #include "engine/core/world.h"

@@ -2,9 +2,9 @@
 // The shipped band table's tallest recipe as a one-band table that always draws its largest
 // counts (each group's exclusive upper bound less one), with that band's colours and pillar:
 // the heaviest level the game can build, for the benchmarks that build or play it.
-#include <nlohmann/json.hpp>
-
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 namespace bench {
 

@@ -2,8 +2,6 @@
 // player's phone: whatever the file holds, opening it and using the store must not crash.
 // Every input costs a few fsyncs; point TMPDIR at a RAM disk (TMPDIR=/dev/shm) for speed.
 // A prefs.db the game wrote makes a good first corpus entry.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +9,8 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+
+#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "engine/storage/prefs_store.h"

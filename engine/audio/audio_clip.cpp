@@ -1,9 +1,9 @@
 #include "engine/audio/audio_clip.h"
 
+#include <limits>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
-
-#include <limits>
 
 #include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
@@ -31,7 +31,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, Kind kind) {
   const std::size_t got = bytes.empty() ? 0 : SDL_RWread(rw, bytes.data(), 1, bytes.size());
   if (SDL_RWclose(rw) != 0) log::Warn("audio: SDL_RWclose('{}'): {}", path, SDL_GetError());
   if (got != bytes.size()) {
-    log::Error("audio: read {} of {} bytes of '{}' (SDL_RWread: {})", got, bytes.size(), path, SDL_GetError());
+    log::Error("audio: read {} of {} bytes of '{}' (SDL_RWread: {})", got, bytes.size(), path,
+               SDL_GetError());
     return nullptr;
   }
   return FromWav(std::move(bytes), path, kind);
@@ -51,13 +52,15 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::vector<uint8_t> file, std::st
   return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromPcm16(std::span<const int16_t> interleaved, int channels, int sampleRate,
-                                                std::string name, Kind kind) {
+std::shared_ptr<AudioClip> AudioClip::FromPcm16(std::span<const int16_t> interleaved, int channels,
+                                                int sampleRate, std::string name, Kind kind) {
   constexpr int kMaxChannels = 8;
-  if (channels < 1 || channels > kMaxChannels || sampleRate <= 0 || interleaved.size() % static_cast<std::size_t>(channels) != 0) {
-    log::Error("audio: clip '{}' needs 1 to {} channels, a positive rate and whole frames (got {} channels, {} Hz, "
-               "{} samples)",
-               name, kMaxChannels, channels, sampleRate, interleaved.size());
+  if (channels < 1 || channels > kMaxChannels || sampleRate <= 0 ||
+      interleaved.size() % static_cast<std::size_t>(channels) != 0) {
+    log::Error(
+        "audio: clip '{}' needs 1 to {} channels, a positive rate and whole frames (got {} channels, {} Hz, "
+        "{} samples)",
+        name, kMaxChannels, channels, sampleRate, interleaved.size());
     return nullptr;
   }
   return FromWav(WavFormat::EncodePcm16(interleaved, channels, sampleRate), std::move(name), kind);

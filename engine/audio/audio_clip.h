@@ -30,10 +30,11 @@ class AudioClip {
   // packaged assets the same way). nullptr, with a logged error naming the file, on failure.
   static std::shared_ptr<AudioClip> Load(const std::string& path, Kind kind = Kind::Sound);
   // A whole WAV file already in memory; `name` is what messages call it.
-  static std::shared_ptr<AudioClip> FromWav(std::vector<uint8_t> file, std::string name, Kind kind = Kind::Sound);
+  static std::shared_ptr<AudioClip> FromWav(std::vector<uint8_t> file, std::string name,
+                                            Kind kind = Kind::Sound);
   // Interleaved 16-bit samples made in code.
-  static std::shared_ptr<AudioClip> FromPcm16(std::span<const int16_t> interleaved, int channels, int sampleRate,
-                                              std::string name, Kind kind = Kind::Sound);
+  static std::shared_ptr<AudioClip> FromPcm16(std::span<const int16_t> interleaved, int channels,
+                                              int sampleRate, std::string name, Kind kind = Kind::Sound);
 
   ~AudioClip();
   AudioClip(const AudioClip&) = delete;

@@ -1,10 +1,10 @@
 #include "engine/audio/audio_device.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/log.h"
@@ -28,8 +28,9 @@ double Now() { return Time::unscaledTime(); }
 
 AudioDevice::AudioDevice(Options options) : serial_(gNextSerial++) {
   if (gOpen) {
-    log::Error("audio: a device is already open; this second one stays silent (close the first "
-               "before opening another)");
+    log::Error(
+        "audio: a device is already open; this second one stays silent (close the first "
+        "before opening another)");
     voices_.resize(kInitialVoices);
     return;
   }
@@ -50,13 +51,15 @@ AudioDevice::AudioDevice(SilentTag, const char* why) : serial_(gNextSerial++) {
 
 void AudioDevice::OpenMixer() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log::Info("audio: no sound device (SDL_InitSubSystem(SDL_INIT_AUDIO): {}), sounds are tracked but not played",
-              SDL_GetError());
+    log::Info(
+        "audio: no sound device (SDL_InitSubSystem(SDL_INIT_AUDIO): {}), sounds are tracked but not played",
+        SDL_GetError());
     return;
   }
   sdlAudioUp_ = true;
   if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kBufferSamples) != 0) {
-    log::Info("audio: no sound device (Mix_OpenAudio: {}), sounds are tracked but not played", Mix_GetError());
+    log::Info("audio: no sound device (Mix_OpenAudio: {}), sounds are tracked but not played",
+              Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     sdlAudioUp_ = false;
     return;
@@ -213,8 +216,8 @@ void AudioDevice::ApplyVolume(const Slot& s, int channel) {
 
 // ---- playing ----
 
-AudioDevice::Voice AudioDevice::Play(const AudioClip& clip, const void* owner, float volume, float scale, bool loop,
-                                     bool oneShot) {
+AudioDevice::Voice AudioDevice::Play(const AudioClip& clip, const void* owner, float volume, float scale,
+                                     bool loop, bool oneShot) {
   const bool music = clip.kind() == AudioClip::Kind::Music;
   int channel = Voice::kMusic;
   if (music) {
@@ -224,7 +227,8 @@ AudioDevice::Voice AudioDevice::Play(const AudioClip& clip, const void* owner, f
     channel = AcquireVoice();
     if (channel < 0) {
       ++droppedPlays_;
-      log::Warn("audio: '{}' not played: all {} voices hold sounds that may not be cut", clip.name(), voiceCount());
+      log::Warn("audio: '{}' not played: all {} voices hold sounds that may not be cut", clip.name(),
+                voiceCount());
       return {};
     }
   }
@@ -301,6 +305,8 @@ void AudioDevice::SetPaused(bool paused) {
 
 void AudioDevice::Track(AudioClip* clip) { clips_.push_back(clip); }
 
-void AudioDevice::Untrack(AudioClip* clip) { clips_.erase(std::remove(clips_.begin(), clips_.end(), clip), clips_.end()); }
+void AudioDevice::Untrack(AudioClip* clip) {
+  clips_.erase(std::remove(clips_.begin(), clips_.end(), clip), clips_.end());
+}
 
 }  // namespace engine

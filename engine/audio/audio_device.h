@@ -15,7 +15,7 @@ class AudioClip;
 class AudioDevice {
  public:
   static constexpr int kFrequency = 44100;
-  static constexpr int kOutputChannels = 2;   // stereo
+  static constexpr int kOutputChannels = 2;  // stereo
   static constexpr int kBufferSamples = 1024;
   // Mixing channels ("voices"). A burst of smashes needs many at once: the pool doubles when
   // full, up to the cap; past the cap the oldest one-shot is cut for the new one.
@@ -101,7 +101,9 @@ class AudioDevice {
   void Checkpoint(Slot& s) const;
   Slot* Find(const Voice& v);
   const Slot* Find(const Voice& v) const;
-  Slot& SlotAt(int channel) { return channel == Voice::kMusic ? music_ : voices_[static_cast<std::size_t>(channel)]; }
+  Slot& SlotAt(int channel) {
+    return channel == Voice::kMusic ? music_ : voices_[static_cast<std::size_t>(channel)];
+  }
   int AcquireVoice();
   bool GrowVoices();
   void StopSlot(Slot& s, int channel);

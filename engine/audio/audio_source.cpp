@@ -102,13 +102,15 @@ bool AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volu
     return false;
   }
   if (!isActiveAndEnabled()) {
-    log::Warn("AudioSource on '{}': cannot play '{}' while disabled or inactive", NodeName(*this), clip->name());
+    log::Warn("AudioSource on '{}': cannot play '{}' while disabled or inactive", NodeName(*this),
+              clip->name());
     return false;
   }
   ForgetStaleDevice();
   AudioDevice& device = AudioDevice::Get();
   std::erase_if(oneShots_, [&](const OneShot& o) { return !device.IsBusy(o.voice); });
-  const AudioDevice::Voice voice = device.Play(*clip, this, volume_, volumeScale, /*loop=*/false, /*oneShot=*/true);
+  const AudioDevice::Voice voice =
+      device.Play(*clip, this, volume_, volumeScale, /*loop=*/false, /*oneShot=*/true);
   if (!voice.valid()) return false;
   oneShots_.push_back({voice, clip});
   return true;

@@ -1,15 +1,15 @@
 #include "engine/audio/wav_format.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cstring>
+
+#include <fmt/format.h>
 
 namespace engine {
 namespace {
 
-constexpr std::size_t kChunkHeaderSize = 8;   // four-character id and a 32-bit size
-constexpr std::size_t kRiffHeaderSize = 12;   // "RIFF", size, "WAVE"
+constexpr std::size_t kChunkHeaderSize = 8;  // four-character id and a 32-bit size
+constexpr std::size_t kRiffHeaderSize = 12;  // "RIFF", size, "WAVE"
 constexpr std::size_t kFmtMinSize = 16;
 constexpr std::size_t kFmtExtensibleSize = 40;
 constexpr std::size_t kExtensibleSubFormatOffset = 24;
@@ -67,7 +67,8 @@ bool ParseFmt(std::span<const uint8_t> body, WavFormat& out, std::string& error)
   out.blockAlign = ReadU16(body, 12);
   out.bitsPerSample = ReadU16(body, 14);
   if (out.channels <= 0 || out.sampleRate <= 0 || out.bitsPerSample <= 0) {
-    error = fmt::format("bad format: {} channels, {} Hz, {} bits", out.channels, out.sampleRate, out.bitsPerSample);
+    error = fmt::format("bad format: {} channels, {} Hz, {} bits", out.channels, out.sampleRate,
+                        out.bitsPerSample);
     return false;
   }
   const int bytesPerSample = (out.bitsPerSample + 7) / 8;
@@ -123,7 +124,8 @@ bool WavFormat::Parse(std::span<const uint8_t> file, WavFormat& out, std::string
   return true;
 }
 
-std::vector<uint8_t> WavFormat::EncodePcm16(std::span<const int16_t> interleaved, int channels, int sampleRate) {
+std::vector<uint8_t> WavFormat::EncodePcm16(std::span<const int16_t> interleaved, int channels,
+                                            int sampleRate) {
   constexpr uint16_t kBits = 16;
   const auto blockAlign = static_cast<uint16_t>(channels * kBits / 8);
   const auto dataBytes = static_cast<uint32_t>(interleaved.size() * sizeof(int16_t));

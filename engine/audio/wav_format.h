@@ -16,11 +16,13 @@ struct WavFormat {
   int channels = 0;
   int sampleRate = 0;
   int bitsPerSample = 0;
-  int blockAlign = 0;        // bytes per frame (one sample of every channel)
+  int blockAlign = 0;          // bytes per frame (one sample of every channel)
   std::size_t dataOffset = 0;  // where the samples start in the file
   std::size_t dataSize = 0;    // bytes of sample data actually present
 
-  std::size_t frameCount() const { return blockAlign > 0 ? dataSize / static_cast<std::size_t>(blockAlign) : 0; }
+  std::size_t frameCount() const {
+    return blockAlign > 0 ? dataSize / static_cast<std::size_t>(blockAlign) : 0;
+  }
   double durationSeconds() const {
     return sampleRate > 0 ? static_cast<double>(frameCount()) / static_cast<double>(sampleRate) : 0.0;
   }

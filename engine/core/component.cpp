@@ -28,8 +28,10 @@ void Component::SetEnabled(bool enabled) {
 RoutineHandle Component::StartRoutine(Routine routine) {
   World* w = world();
   if (!w || !node_->activeInHierarchy() || destroyed_) {
-    log::Warn("StartRoutine on '{}': its node is inactive, so the routine was not started; "
-              "activate the node first", node_ ? node_->name() : std::string("(no node)"));
+    log::Warn(
+        "StartRoutine on '{}': its node is inactive, so the routine was not started; "
+        "activate the node first",
+        node_ ? node_->name() : std::string("(no node)"));
     return {};
   }
   return w->StartRoutine(*this, std::move(routine));
@@ -50,7 +52,8 @@ void Component::Invoke(std::function<void()> fn, float delaySeconds) {
     log::Warn("Invoke on a component outside any world is ignored");
     return;
   }
-  w->invokes_.push_back({this, Time::time() + static_cast<double>(delaySeconds), Time::frameCount(), std::move(fn)});
+  w->invokes_.push_back(
+      {this, Time::time() + static_cast<double>(delaySeconds), Time::frameCount(), std::move(fn)});
 }
 
 void Component::CancelInvokes() {

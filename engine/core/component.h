@@ -34,9 +34,7 @@ class Remap {
  public:
   Node* operator()(Node* original) const;
   template <class T>
-  T* operator()(T* original) const
-    requires std::is_base_of_v<Component, T>
-  {
+  T* operator()(T* original) const requires std::is_base_of_v<Component, T> {
     return static_cast<T*>(MapComponent(original));
   }
 
@@ -107,7 +105,7 @@ class Component {
   bool enabled_ = true;
   uint8_t tickFlags_ = kTickNone;
   bool awoken_ = false;
-  bool live_ = false;      // OnEnable has run without a matching OnDisable
+  bool live_ = false;  // OnEnable has run without a matching OnDisable
   bool started_ = false;
   bool startQueued_ = false;
   bool destroyed_ = false;
@@ -136,8 +134,10 @@ class Behaviour : public Base {
   static constexpr uint8_t DetectTicks() {
     uint8_t flags = kTickNone;
     if constexpr (!std::is_same_v<decltype(&Self::Update), void (Component::*)()>) flags |= kTickUpdate;
-    if constexpr (!std::is_same_v<decltype(&Self::LateUpdate), void (Component::*)()>) flags |= kTickLateUpdate;
-    if constexpr (!std::is_same_v<decltype(&Self::FixedUpdate), void (Component::*)()>) flags |= kTickFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&Self::LateUpdate), void (Component::*)()>)
+      flags |= kTickLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&Self::FixedUpdate), void (Component::*)()>)
+      flags |= kTickFixedUpdate;
     return flags;
   }
 };

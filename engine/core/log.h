@@ -1,10 +1,10 @@
 #pragma once
 // The engine's logger: one line per message on stderr (or a sink a test installs), filtered
 // by level. Lives for the whole process; cheap to call when the level filters a message out.
-#include <fmt/format.h>
-
 #include <functional>
 #include <string_view>
+
+#include <fmt/format.h>
 
 namespace engine::log {
 

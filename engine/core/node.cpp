@@ -1,10 +1,10 @@
 #include "engine/core/node.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtx/quaternion.hpp>
-
 #include <algorithm>
 #include <cassert>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -293,7 +293,9 @@ void Node::Rotate(const glm::vec3& degrees, bool worldSpace) {
   }
 }
 
-glm::vec3 Node::TransformPoint(const glm::vec3& p) const { return glm::vec3(localToWorld() * glm::vec4(p, 1.0f)); }
+glm::vec3 Node::TransformPoint(const glm::vec3& p) const {
+  return glm::vec3(localToWorld() * glm::vec4(p, 1.0f));
+}
 
 glm::vec3 Node::InverseTransformPoint(const glm::vec3& p) const {
   return glm::vec3(glm::inverse(localToWorld()) * glm::vec4(p, 1.0f));

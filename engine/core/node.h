@@ -3,13 +3,13 @@
 // active-self flag and components. A node either belongs to a world (a scene node, owned by
 // the world or its parent) or is detached (a template, owned by whoever made it, never awake).
 // Active in hierarchy = in a world, active self, and every ancestor active.
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/component.h"
 

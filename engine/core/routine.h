@@ -99,7 +99,9 @@ void SuspendOn(Routine::Handle h, WaitKind kind, double seconds, bool (*until)(v
 
 struct NextFrame {
   bool await_ready() noexcept { return false; }
-  void await_suspend(Routine::Handle h) { detail::SuspendOn(h, detail::WaitKind::NextFrame, 0, nullptr, nullptr); }
+  void await_suspend(Routine::Handle h) {
+    detail::SuspendOn(h, detail::WaitKind::NextFrame, 0, nullptr, nullptr);
+  }
   void await_resume() noexcept {}
 };
 
@@ -123,7 +125,9 @@ struct WaitSecondsRealtime {
 
 struct WaitEndOfFrame {
   bool await_ready() noexcept { return false; }
-  void await_suspend(Routine::Handle h) { detail::SuspendOn(h, detail::WaitKind::EndOfFrame, 0, nullptr, nullptr); }
+  void await_suspend(Routine::Handle h) {
+    detail::SuspendOn(h, detail::WaitKind::EndOfFrame, 0, nullptr, nullptr);
+  }
   void await_resume() noexcept {}
 };
 
@@ -131,9 +135,7 @@ template <class Pred>
 struct WaitUntil {
   Pred pred;
   bool await_ready() noexcept { return false; }
-  void await_suspend(Routine::Handle h) {
-    detail::SuspendOn(h, detail::WaitKind::Until, 0, &Check, &pred);
-  }
+  void await_suspend(Routine::Handle h) { detail::SuspendOn(h, detail::WaitKind::Until, 0, &Check, &pred); }
   void await_resume() noexcept {}
   static bool Check(void* p) { return static_cast<bool>((*static_cast<Pred*>(p))()); }
 };

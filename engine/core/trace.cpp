@@ -1,9 +1,9 @@
 #include "engine/core/trace.h"
 
-#include <fmt/format.h>
-
 #include <cmath>
 #include <cstdio>
+
+#include <fmt/format.h>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"

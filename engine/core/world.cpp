@@ -176,15 +176,18 @@ void World::Destroy(Node* node) {
 
 void World::Destroy(Component* c) {
   if (!c || c->destroyed_) return;
-  if (std::find(componentDestroyQueue_.begin(), componentDestroyQueue_.end(), c) == componentDestroyQueue_.end())
+  if (std::find(componentDestroyQueue_.begin(), componentDestroyQueue_.end(), c) ==
+      componentDestroyQueue_.end())
     componentDestroyQueue_.push_back(c);
 }
 
 void World::DestroyImmediate(Node* node) {
   if (!node || node->destroying_) return;
   if (node->world_ != this) {
-    log::Error("DestroyImmediate of '{}', which is not in this world, ignored (a detached "
-               "template is freed by whoever owns it)", node->name());
+    log::Error(
+        "DestroyImmediate of '{}', which is not in this world, ignored (a detached "
+        "template is freed by whoever owns it)",
+        node->name());
     return;
   }
   DestroySubtreeNow(*node);
@@ -275,7 +278,8 @@ void World::EndBatch() {
 
 void World::AddTicks(Component& c) {
   if (c.tickFlags_ == kTickNone) return;
-  if (std::find(pendingTicks_.begin(), pendingTicks_.end(), &c) == pendingTicks_.end()) pendingTicks_.push_back(&c);
+  if (std::find(pendingTicks_.begin(), pendingTicks_.end(), &c) == pendingTicks_.end())
+    pendingTicks_.push_back(&c);
 }
 
 void World::RemoveTicks(Component& c) {
@@ -386,7 +390,8 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
   return handle;
 }
 
-void World::Suspend(Routine::Handle h, detail::WaitKind kind, double seconds, bool (*until)(void*), void* ctx) {
+void World::Suspend(Routine::Handle h, detail::WaitKind kind, double seconds, bool (*until)(void*),
+                    void* ctx) {
   RoutineSlot& s = slots_[h.promise().slot];
   s.leaf = h;
   s.kind = kind;
@@ -460,18 +465,15 @@ bool World::SlotReady(const RoutineSlot& s, bool endOfFramePass) const {
   if (!s.root || s.running || s.stopRequested) return false;
   const uint64_t frame = Time::frameCount();
   switch (s.kind) {
-    case detail::WaitKind::None:
-      return false;
-    case detail::WaitKind::NextFrame:
-      return !endOfFramePass && frame > s.suspendFrame;
+    case detail::WaitKind::None: return false;
+    case detail::WaitKind::NextFrame: return !endOfFramePass && frame > s.suspendFrame;
     case detail::WaitKind::Seconds:
       return !endOfFramePass && frame > s.suspendFrame && Time::time() + kTimeSlack >= s.wakeAt;
     case detail::WaitKind::SecondsRealtime:
       return !endOfFramePass && frame > s.suspendFrame && Time::unscaledTime() + kTimeSlack >= s.wakeAt;
     case detail::WaitKind::EndOfFrame:
       return endOfFramePass && (frame > s.suspendFrame || !s.suspendedAtEndOfFrame);
-    case detail::WaitKind::Until:
-      return !endOfFramePass && frame > s.suspendFrame && s.until(s.untilCtx);
+    case detail::WaitKind::Until: return !endOfFramePass && frame > s.suspendFrame && s.until(s.untilCtx);
   }
   return false;
 }
@@ -497,13 +499,16 @@ void World::RunInvokes() {
     inv.owner = nullptr;
     fn();
   }
-  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const Invocation& i) { return !i.owner; }),
-                 invokes_.end());
+  invokes_.erase(
+      std::remove_if(invokes_.begin(), invokes_.end(), [](const Invocation& i) { return !i.owner; }),
+      invokes_.end());
 }
 
 // ---------------------------------------------------------------- scenes
 
-void World::RegisterScene(std::string name, SceneBuilder builder) { scenes_[std::move(name)] = std::move(builder); }
+void World::RegisterScene(std::string name, SceneBuilder builder) {
+  scenes_[std::move(name)] = std::move(builder);
+}
 
 bool World::HasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
 

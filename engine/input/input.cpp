@@ -29,7 +29,8 @@ State& S() {
 Touch* FindTouch(int fingerId) {
   State& s = S();
   for (int i = 0; i < s.touchCount; ++i)
-    if (s.touches[static_cast<std::size_t>(i)].fingerId == fingerId) return &s.touches[static_cast<std::size_t>(i)];
+    if (s.touches[static_cast<std::size_t>(i)].fingerId == fingerId)
+      return &s.touches[static_cast<std::size_t>(i)];
   return nullptr;
 }
 
@@ -75,9 +76,7 @@ void Input::BeginFrame() {
 
   for (const InputEvent& e : events) {
     switch (e.kind) {
-      case InputEvent::Kind::Back:
-        s.back = true;
-        break;
+      case InputEvent::Kind::Back: s.back = true; break;
       case InputEvent::Kind::PointerDown: {
         Touch* t = FindTouch(e.fingerId);
         if (!t) {

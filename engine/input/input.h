@@ -3,12 +3,12 @@
 // (Escape, the Android back key). Producers (the window's event pump, a script, the autoplay
 // bot, tests) queue events; the world applies them at the start of each frame, so every
 // source takes the same path as a finger. Positions are window pixels, origin top-left.
-#include <glm/glm.hpp>
-
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 namespace engine {
 
@@ -24,7 +24,7 @@ struct Touch {
 struct InputEvent {
   enum class Kind : uint8_t { PointerDown, PointerMove, PointerUp, Back };
   Kind kind = Kind::PointerDown;
-  int fingerId = 0;       // 0 is the first touch (and the mouse)
+  int fingerId = 0;  // 0 is the first touch (and the mouse)
   glm::vec2 position{0.0f};
 };
 

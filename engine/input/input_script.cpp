@@ -1,10 +1,10 @@
 #include "engine/input/input_script.h"
 
-#include <fmt/format.h>
-
 #include <charconv>
 #include <fstream>
 #include <sstream>
+
+#include <fmt/format.h>
 
 #include "engine/input/input.h"
 
@@ -46,7 +46,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, ScriptErr
 
     ScriptCommand c;
     c.line = lineNo;
-    if (!ParseNumber(tok[0], c.time) || c.time < 0) return fail(fmt::format("'{}' is not a time in seconds", tok[0]));
+    if (!ParseNumber(tok[0], c.time) || c.time < 0)
+      return fail(fmt::format("'{}' is not a time in seconds", tok[0]));
     if (c.time < lastTime) return fail("commands must be in time order");
     lastTime = c.time;
     if (tok.size() < 2) return fail("a command is missing after the time");
@@ -76,7 +77,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, ScriptErr
       c.kind = cmd == "click" ? ScriptCommand::Kind::Click : ScriptCommand::Kind::Screenshot;
       c.argument = tok[2];
     } else {
-      return fail(fmt::format("unknown command '{}' (press, release, tap, back, click, screenshot, quit)", cmd));
+      return fail(
+          fmt::format("unknown command '{}' (press, release, tap, back, click, screenshot, quit)", cmd));
     }
     script.commands_.push_back(std::move(c));
   }
@@ -94,7 +96,8 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, 
   return Parse(buffer.str(), error);
 }
 
-ScriptPlayer::ScriptPlayer(InputScript script, Hooks hooks) : script_(std::move(script)), hooks_(std::move(hooks)) {}
+ScriptPlayer::ScriptPlayer(InputScript script, Hooks hooks)
+    : script_(std::move(script)), hooks_(std::move(hooks)) {}
 
 void ScriptPlayer::Poll(double runSeconds) {
   // The release of a tap goes out a frame after its press, like the shortest real tap.
@@ -109,20 +112,14 @@ void ScriptPlayer::Poll(double runSeconds) {
 
 void ScriptPlayer::Execute(const ScriptCommand& c) {
   switch (c.kind) {
-    case ScriptCommand::Kind::Press:
-      Input::QueuePress(ToPixels(c.point));
-      break;
-    case ScriptCommand::Kind::Release:
-      Input::QueueRelease(Input::PointerPosition());
-      break;
+    case ScriptCommand::Kind::Press: Input::QueuePress(ToPixels(c.point)); break;
+    case ScriptCommand::Kind::Release: Input::QueueRelease(Input::PointerPosition()); break;
     case ScriptCommand::Kind::Tap:
       tapPoint_ = ToPixels(c.point);
       Input::QueuePress(tapPoint_);
       tapReleasePending_ = true;
       break;
-    case ScriptCommand::Kind::Back:
-      Input::QueueBack();
-      break;
+    case ScriptCommand::Kind::Back: Input::QueueBack(); break;
     case ScriptCommand::Kind::Click:
       if (!hooks_.click) {
         if (hooks_.fail) hooks_.fail(c, "this run has no user interface to click");

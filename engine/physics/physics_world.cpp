@@ -1,8 +1,8 @@
 #include "engine/physics/physics_world.h"
 
-#include <btBulletDynamicsCommon.h>
-
 #include <algorithm>
+
+#include <btBulletDynamicsCommon.h>
 
 #include "engine/core/log.h"
 #include "engine/physics/bullet_convert.h"
@@ -41,11 +41,12 @@ PhysicsWorld::PhysicsWorld(World& world)
       dispatcher_(std::make_unique<btCollisionDispatcher>(collisionConfig_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                          solver_.get(), collisionConfig_.get())) {
+      dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                          collisionConfig_.get())) {
   if (Find(world)) {
-    log::Error("PhysicsWorld: this world already has a physics world; use PhysicsWorld::Get "
-               "instead of constructing a second one");
+    log::Error(
+        "PhysicsWorld: this world already has a physics world; use PhysicsWorld::Get "
+        "instead of constructing a second one");
   }
   dynamics_->setGravity(physics_detail::ToBt(gravity_));
   Registry().push_back(this);

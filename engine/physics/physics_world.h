@@ -4,10 +4,10 @@
 // way). Created on first use by PhysicsWorld::Get and destroyed with its world; rigid bodies
 // register themselves while they are enabled and are written back into their nodes after
 // every step.
-#include <glm/glm.hpp>
-
 #include <memory>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/world.h"
 

@@ -1,9 +1,9 @@
 #include "engine/physics/rigidbody.h"
 
-#include <btBulletDynamicsCommon.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include <btBulletDynamicsCommon.h>
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"

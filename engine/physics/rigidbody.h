@@ -8,11 +8,11 @@
 // Forces, torques and impulses are queued and act at the next physics step; velocities are set
 // at once. So velocity() read right after an impulse and a SetVelocity returns what was set,
 // and the impulse adds to it when the step runs.
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-
 #include <cstdint>
 #include <memory>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/component.h"
 
@@ -123,8 +123,8 @@ class Rigidbody : public Behaviour<Rigidbody> {
   std::unique_ptr<btRigidBody> body_;
   glm::vec3 scaledCenter_{0.0f};  // boxCenter_ times the node's scale when the shape was made
   PhysicsWorld* physics_ = nullptr;
-  std::size_t physicsIndex_ = 0;   // position in the physics world's list, for O(1) removal
-  uint32_t syncedVersion_ = 0;     // the node's transform version when we last wrote it
+  std::size_t physicsIndex_ = 0;  // position in the physics world's list, for O(1) removal
+  uint32_t syncedVersion_ = 0;    // the node's transform version when we last wrote it
   // Motion set before the body exists (e.g. on a node that is not active yet).
   glm::vec3 velocity_{0.0f};
   glm::vec3 angularVelocity_{0.0f};

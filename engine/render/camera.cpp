@@ -1,8 +1,8 @@
 #include "engine/render/camera.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/node.h"
 
@@ -22,7 +22,8 @@ Camera::~Camera() { RenderRegistry::Get().cameras.Remove(slot_); }
 Camera* Camera::main() {
   Camera* best = nullptr;
   for (Camera* c : RenderRegistry::Get().cameras.items())
-    if (!best || c->depth < best->depth || (c->depth == best->depth && c->creationSeq() < best->creationSeq()))
+    if (!best || c->depth < best->depth ||
+        (c->depth == best->depth && c->creationSeq() < best->creationSeq()))
       best = c;
   return best;
 }
@@ -51,7 +52,8 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world, glm::ivec2 screenSi
   // A point on the camera's plane has no projection; nudging w keeps the result finite.
   const float w = std::abs(clip.w) > kMinClip ? clip.w : kMinClip;
   const glm::vec2 ndc{clip.x / w, clip.y / w};
-  return {rectMin.x + (ndc.x * 0.5f + 0.5f) * rectSize.x, rectMin.y + (0.5f - ndc.y * 0.5f) * rectSize.y, -eye.z};
+  return {rectMin.x + (ndc.x * 0.5f + 0.5f) * rectSize.x, rectMin.y + (0.5f - ndc.y * 0.5f) * rectSize.y,
+          -eye.z};
 }
 
 Ray Camera::ScreenPointToRay(glm::vec2 screenPoint, glm::ivec2 screenSize) const {

@@ -1,11 +1,11 @@
 #include "engine/render/gl_backend.h"
 
-#include <GLES3/gl3.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include <GLES3/gl3.h>
 
 #include "engine/core/log.h"
 #include "engine/render/gl_check.h"
@@ -21,7 +21,8 @@ constexpr GLuint kAttrModel0 = 4, kAttrInstanceColor = 8;
 constexpr GLuint kUiPosition = 0, kUiUV = 1, kUiColor = 2;
 constexpr GLint kVec4 = 4;
 
-static_assert(sizeof(DynamicVertex) == 12 * sizeof(float), "mesh and streamed vertices share one packed layout");
+static_assert(sizeof(DynamicVertex) == 12 * sizeof(float),
+              "mesh and streamed vertices share one packed layout");
 static_assert(sizeof(InstanceData) == 20 * sizeof(float), "instance data is a packed matrix and colour");
 static_assert(sizeof(UiVertex) == 8 * sizeof(float), "UI vertices are packed");
 
@@ -30,7 +31,8 @@ const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(byt
 void VertexLayout() {
   const auto stride = static_cast<GLsizei>(sizeof(DynamicVertex));
   glEnableVertexAttribArray(kAttrPosition);
-  glVertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(DynamicVertex, position)));
+  glVertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                        Offset(offsetof(DynamicVertex, position)));
   glEnableVertexAttribArray(kAttrNormal);
   glVertexAttribPointer(kAttrNormal, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(DynamicVertex, normal)));
   glEnableVertexAttribArray(kAttrUV);
@@ -44,7 +46,8 @@ void InstancePointers(uint32_t first) {
   const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
   const std::size_t base = static_cast<std::size_t>(first) * sizeof(InstanceData);
   for (GLuint col = 0; col < 4; ++col)
-    glVertexAttribPointer(kAttrModel0 + col, kVec4, GL_FLOAT, GL_FALSE, stride, Offset(base + col * sizeof(glm::vec4)));
+    glVertexAttribPointer(kAttrModel0 + col, kVec4, GL_FLOAT, GL_FALSE, stride,
+                          Offset(base + col * sizeof(glm::vec4)));
   glVertexAttribPointer(kAttrInstanceColor, kVec4, GL_FLOAT, GL_FALSE, stride,
                         Offset(base + offsetof(InstanceData, color)));
 }
@@ -118,7 +121,8 @@ bool GlBackend::Init() {
   const std::string_view version = GlString(GL_VERSION);
   log::Info("GL: {} | {} | GLSL {}", version, GlString(GL_RENDERER), GlString(GL_SHADING_LANGUAGE_VERSION));
   if (version.find("OpenGL ES 3") == std::string_view::npos) {
-    log::Error("The window's context is '{}', not OpenGL ES 3: the renderer cannot run (try --headless)", version);
+    log::Error("The window's context is '{}', not OpenGL ES 3: the renderer cannot run (try --headless)",
+               version);
     return false;
   }
   context_ = GpuReleaseQueue::OpenContext();
@@ -310,7 +314,8 @@ void GlBackend::BindTexture(Texture* t) {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                    t->pixels().data());
       t->gpuVersion = t->version();
-      if (!gl::Check("glTexImage2D")) log::Error("Texture '{}' ({}x{}) failed to upload", t->name(), t->width(), t->height());
+      if (!gl::Check("glTexImage2D"))
+        log::Error("Texture '{}' ({}x{}) failed to upload", t->name(), t->width(), t->height());
     }
     handle = t->gpuHandle;
   }
@@ -363,7 +368,8 @@ bool GlBackend::EnsureMesh(const Mesh& mesh) {
     glBindVertexArray(g.vertexArray);
   }
   glBindBuffer(GL_ARRAY_BUFFER, g.vertexBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(DynamicVertex)), v.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(DynamicVertex)), v.data(),
+               GL_STATIC_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices().size() * sizeof(uint32_t)),
                mesh.indices().data(), GL_STATIC_DRAW);
   g.version = mesh.version();
@@ -517,8 +523,8 @@ void GlBackend::DrawMeshCommand(const DrawCommand& c) {
   glBindVertexArray(c.mesh->gpu.vertexArray);
   glBindBuffer(GL_ARRAY_BUFFER, instances_.id);
   InstancePointers(c.first);
-  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(c.mesh->indices().size()), GL_UNSIGNED_INT, nullptr,
-                          static_cast<GLsizei>(c.count));
+  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(c.mesh->indices().size()), GL_UNSIGNED_INT,
+                          nullptr, static_cast<GLsizei>(c.count));
 }
 
 void GlBackend::DrawDynamicCommand(const DrawCommand& c) {
@@ -540,7 +546,8 @@ void GlBackend::DrawUi(const RenderFrame& frame) {
     boundProgram_ = ui_.id;
   }
   if (ui_.screenSize >= 0)
-    glUniform2f(ui_.screenSize, static_cast<float>(frame.windowSize.x), static_cast<float>(frame.windowSize.y));
+    glUniform2f(ui_.screenSize, static_cast<float>(frame.windowSize.x),
+                static_cast<float>(frame.windowSize.y));
   SetBlend(Blend::Alpha);
   SetDepth(false, false);
   SetCull(false);
@@ -557,7 +564,8 @@ void GlBackend::DrawUi(const RenderFrame& frame) {
       const int x = static_cast<int>(static_cast<float>(c.clip.x) * scale.x);
       const int w = static_cast<int>(static_cast<float>(c.clip.z) * scale.x);
       const int h = static_cast<int>(static_cast<float>(c.clip.w) * scale.y);
-      const int y = frame.drawableSize.y - static_cast<int>(static_cast<float>(c.clip.y + c.clip.w) * scale.y);
+      const int y =
+          frame.drawableSize.y - static_cast<int>(static_cast<float>(c.clip.y + c.clip.w) * scale.y);
       glScissor(x, y, w, h);
     } else if (scissor) {
       glDisable(GL_SCISSOR_TEST);

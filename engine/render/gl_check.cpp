@@ -1,9 +1,9 @@
 #include "engine/render/gl_check.h"
 
-#include <GLES3/gl3.h>
-
 #include <string>
 #include <unordered_map>
+
+#include <GLES3/gl3.h>
 
 #include "engine/core/log.h"
 

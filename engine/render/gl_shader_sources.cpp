@@ -40,13 +40,14 @@ void main() {
 // and the result goes back to sRGB for the (non-sRGB) framebuffer. The dither is half an
 // 8-bit step of interleaved gradient noise: invisible as noise, but it breaks the bands a
 // slow gradient would otherwise show.
-#define VZ_FRAGMENT_PRELUDE \
-  "#version 300 es\n"       \
-  "precision highp float;\n" \
-  "vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }\n" \
-  "vec3 toSrgb(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }\n" \
-  "float dither() {\n" \
-  "  return (fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5) / 255.0;\n" \
+#define VZ_FRAGMENT_PRELUDE                                                                           \
+  "#version 300 es\n"                                                                                 \
+  "precision highp float;\n"                                                                          \
+  "vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }\n"                             \
+  "vec3 toSrgb(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }\n"                         \
+  "float dither() {\n"                                                                                \
+  "  return (fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5) / " \
+  "255.0;\n"                                                                                          \
   "}\n"
 
 constexpr const char* kLitFragment = VZ_FRAGMENT_PRELUDE R"(

@@ -11,9 +11,10 @@ uint32_t NextMaterialId() {
 
 const Shader& Resolve(std::string_view name) {
   if (const Shader* s = Shader::Find(name)) return *s;
-  log::Error("Material: unknown shader '{}'; drawing with '{}' instead. Known shaders are listed in "
-             "engine/render/shader.h",
-             name, Shader::Fallback().name());
+  log::Error(
+      "Material: unknown shader '{}'; drawing with '{}' instead. Known shaders are listed in "
+      "engine/render/shader.h",
+      name, Shader::Fallback().name());
   return Shader::Fallback();
 }
 }  // namespace

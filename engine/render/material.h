@@ -3,12 +3,12 @@
 // "_BottomColor", "_EmissionColor", ...), a main texture, a render queue and the instancing
 // flag. Renderers share materials (MaterialPtr); changing one recolours every renderer that
 // uses it, which is how the game colours a whole ring group at once.
-#include <glm/glm.hpp>
-
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"

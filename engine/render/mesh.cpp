@@ -1,8 +1,8 @@
 #include "engine/render/mesh.h"
 
-#include <fmt/format.h>
-
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "engine/render/gpu_release_queue.h"
 
@@ -94,7 +94,8 @@ bool Mesh::Validate(std::string* why) const {
   if (!uvs_.empty() && uvs_.size() != v) return fail(fmt::format("{} UVs for {} positions", uvs_.size(), v));
   if (!colors_.empty() && colors_.size() != v)
     return fail(fmt::format("{} colours for {} positions", colors_.size(), v));
-  if (indices_.size() % 3 != 0) return fail(fmt::format("{} indices is not whole triangles", indices_.size()));
+  if (indices_.size() % 3 != 0)
+    return fail(fmt::format("{} indices is not whole triangles", indices_.size()));
   for (std::size_t i = 0; i < indices_.size(); ++i)
     if (indices_[i] >= v) return fail(fmt::format("index {} at {} is past {} vertices", indices_[i], i, v));
   return true;

@@ -7,12 +7,12 @@
 // Texture coordinates: (0, 0) is the top-left of a texture (its first row of pixels).
 // Winding: a triangle's front is the side from which cross(b - a, c - a) points at the
 // viewer (counter-clockwise seen from outside); backs are culled for opaque shaders.
-#include <glm/glm.hpp>
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/render/bounds.h"
 

@@ -1,8 +1,8 @@
 #include "engine/render/mesh_primitives.h"
 
-#include <glm/gtc/constants.hpp>
-
 #include <algorithm>
+
+#include <glm/gtc/constants.hpp>
 
 namespace engine::primitives {
 namespace {
@@ -39,7 +39,8 @@ struct Builder {
 };
 
 // A flat face with normal `normal`; `u` and `v` span it so that cross(u, v) = normal.
-void Face(Builder& b, const glm::vec3& center, const glm::vec3& u, const glm::vec3& v, const glm::vec3& normal) {
+void Face(Builder& b, const glm::vec3& center, const glm::vec3& u, const glm::vec3& v,
+          const glm::vec3& normal) {
   const uint32_t a = b.Vertex(center - u - v, normal, {0, 0});
   const uint32_t c1 = b.Vertex(center + u - v, normal, {1, 0});
   const uint32_t c2 = b.Vertex(center + u + v, normal, {1, 1});

@@ -1,9 +1,9 @@
 #include "engine/render/particle_system.h"
 
-#include <glm/gtc/constants.hpp>
-
 #include <algorithm>
 #include <cmath>
+
+#include <glm/gtc/constants.hpp>
 
 #include "engine/core/node.h"
 #include "engine/core/random.h"
@@ -83,7 +83,9 @@ void ParticleSystem::ForSelfAndChildren(bool withChildren, void (ParticleSystem:
 
 void ParticleSystem::Play(bool withChildren) { ForSelfAndChildren(withChildren, &ParticleSystem::PlaySelf); }
 void ParticleSystem::Stop(bool withChildren) { ForSelfAndChildren(withChildren, &ParticleSystem::StopSelf); }
-void ParticleSystem::Clear(bool withChildren) { ForSelfAndChildren(withChildren, &ParticleSystem::ClearSelf); }
+void ParticleSystem::Clear(bool withChildren) {
+  ForSelfAndChildren(withChildren, &ParticleSystem::ClearSelf);
+}
 
 void ParticleSystem::PlaySelf() {
   if (played_ && emitting_) return;  // already playing: Play does not restart it
@@ -151,8 +153,7 @@ Bounds ParticleSystem::bounds() const {
 
 void ParticleSystem::Integrate(Particle& p, float dt) const {
   glm::vec3 g{0.0f, -kGravity * settings.gravityModifier, 0.0f};
-  if (settings.simulationSpace == SimulationSpace::Local && node())
-    g = glm::inverse(node()->rotation()) * g;
+  if (settings.simulationSpace == SimulationSpace::Local && node()) g = glm::inverse(node()->rotation()) * g;
   p.velocity += g * dt;
   p.position += p.velocity * dt;
 }

@@ -4,10 +4,10 @@
 // sized once to maxParticles, so playing a pooled effect again allocates nothing. Simulation
 // runs on game time in Update while the system is alive. Deactivating the node clears it;
 // reactivating plays it again when playOnAwake is set.
-#include <glm/glm.hpp>
-
 #include <cstdint>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/component.h"
 #include "engine/render/bounds.h"

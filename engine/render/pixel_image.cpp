@@ -1,8 +1,8 @@
 #include "engine/render/pixel_image.h"
 
-#include <stb_image_write.h>
-
 #include <algorithm>
+
+#include <stb_image_write.h>
 
 #include "engine/core/log.h"
 
@@ -13,7 +13,9 @@ constexpr int kChannels = 4;
 
 glm::u8vec4 PixelImage::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return glm::u8vec4(0);
-  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * kChannels;
+  const std::size_t i =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+      kChannels;
   return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
@@ -27,12 +29,14 @@ void PixelImage::FlipRows() {
 }
 
 bool WritePng(const std::string& path, const PixelImage& image) {
-  if (image.empty() || image.rgba.size() != static_cast<std::size_t>(image.width * image.height * kChannels)) {
+  if (image.empty() ||
+      image.rgba.size() != static_cast<std::size_t>(image.width * image.height * kChannels)) {
     log::Error("WritePng '{}': the image is empty or its size is inconsistent ({}x{}, {} bytes)", path,
                image.width, image.height, image.rgba.size());
     return false;
   }
-  if (stbi_write_png(path.c_str(), image.width, image.height, kChannels, image.rgba.data(), image.width * kChannels) == 0) {
+  if (stbi_write_png(path.c_str(), image.width, image.height, kChannels, image.rgba.data(),
+                     image.width * kChannels) == 0) {
     log::Error("stbi_write_png failed to write '{}' (is the folder there and writable?)", path);
     return false;
   }

@@ -3,10 +3,10 @@
 // by a backend — camera passes, draw commands, per-instance data and the streamed vertices
 // of sprites, particles and trails. The renderer keeps one and clears it each frame, so its
 // buffers are reused. Backends only read it.
-#include <glm/glm.hpp>
-
 #include <cstdint>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"

@@ -1,10 +1,10 @@
 #include "engine/render/renderer.h"
 
-#include <glm/gtc/matrix_access.hpp>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+
+#include <glm/gtc/matrix_access.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -76,8 +76,10 @@ void Renderer::OnEndOfFrame() {
   const bool read = backend_->ReadPixels(capture_);
   for (ScreenshotRequest& r : serving_) {
     const bool ok = read && WritePng(r.path, capture_);
-    if (ok) log::Info("Screenshot written to '{}' ({}x{})", r.path, capture_.width, capture_.height);
-    else log::Error("Screenshot '{}' failed", r.path);
+    if (ok)
+      log::Info("Screenshot written to '{}' ({}x{})", r.path, capture_.width, capture_.height);
+    else
+      log::Error("Screenshot '{}' failed", r.path);
     if (r.done) r.done(ok);
   }
   serving_.clear();
@@ -265,7 +267,8 @@ void Renderer::GatherOpaqueAndTransparent(const View& view) {
     it.depth = depthOf(t->node()->position());
     transparent_.push_back(it);
   }
-  std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return ItemLessOpaque(a, b); });
+  std::sort(opaque_.begin(), opaque_.end(),
+            [](const Item& a, const Item& b) { return ItemLessOpaque(a, b); });
   std::sort(transparent_.begin(), transparent_.end(),
             [](const Item& a, const Item& b) { return ItemLessTransparent(a, b); });
 }

@@ -6,12 +6,12 @@
 // then the UI draw list on top. In OnEndOfFrame it serves screenshot requests. Its buffers are
 // reused from frame to frame. The runner owns it (one per window, or per headless run), adds
 // it to the world and swaps the window after each World::Frame.
-#include <glm/glm.hpp>
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/world.h"
 #include "engine/render/pixel_image.h"

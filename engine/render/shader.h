@@ -4,12 +4,12 @@
 // "Unlit/Color", "Sprites/Default", "Skybox/Gradient", "Particles/Alpha",
 // "Particles/Additive", "Hidden/Fallback"); the GL backend holds the program for each. Shaders
 // live for the whole process, so materials keep plain pointers to them.
-#include <glm/glm.hpp>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 namespace engine {
 

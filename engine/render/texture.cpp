@@ -16,13 +16,17 @@ std::size_t ExpectedBytes(int width, int height) {
 }  // namespace
 
 Texture::Texture(std::string name, int width, int height, std::vector<uint8_t> rgba, bool linearFilter)
-    : name_(std::move(name)), width_(width), height_(height), rgba_(std::move(rgba)), linearFilter_(linearFilter) {
+    : name_(std::move(name)),
+      width_(width),
+      height_(height),
+      rgba_(std::move(rgba)),
+      linearFilter_(linearFilter) {
   const std::size_t expected = ExpectedBytes(width_, height_);
   if (rgba_.size() != expected) {
     // A transparent image of the right size keeps every consumer's indexing safe; the log
     // says which generator produced the wrong buffer.
-    log::Error("Texture '{}': {} bytes of pixels for {}x{} (expected {}); using a transparent image",
-               name_, rgba_.size(), width_, height_, expected);
+    log::Error("Texture '{}': {} bytes of pixels for {}x{} (expected {}); using a transparent image", name_,
+               rgba_.size(), width_, height_, expected);
     rgba_.assign(expected, 0);
   }
 }
@@ -80,8 +84,8 @@ Texture::~Texture() { GpuReleaseQueue::Release(GpuObjectKind::Texture, gpuContex
 void Texture::SetPixels(std::vector<uint8_t> rgba) {
   const std::size_t expected = ExpectedBytes(width_, height_);
   if (rgba.size() != expected) {
-    log::Error("Texture '{}': SetPixels with {} bytes for {}x{} (expected {}); pixels left unchanged",
-               name_, rgba.size(), width_, height_, expected);
+    log::Error("Texture '{}': SetPixels with {} bytes for {}x{} (expected {}); pixels left unchanged", name_,
+               rgba.size(), width_, height_, expected);
     return;
   }
   rgba_ = std::move(rgba);

@@ -11,7 +11,8 @@ namespace {
 constexpr int kMinCapacity = 2;
 }  // namespace
 
-TrailRenderer::TrailRenderer(int capacity) : ring_(static_cast<std::size_t>(std::max(capacity, kMinCapacity))) {}
+TrailRenderer::TrailRenderer(int capacity)
+    : ring_(static_cast<std::size_t>(std::max(capacity, kMinCapacity))) {}
 
 TrailRenderer::TrailRenderer(const TrailRenderer& other)
     : Behaviour(other),

@@ -4,10 +4,10 @@
 // was laid; a new point is laid when the node has moved minVertexDistance from the last one.
 // The buffer is sized once (capacity), so a trail allocates nothing while it runs. The
 // renderer samples the node's position once a frame, before drawing.
-#include <glm/glm.hpp>
-
 #include <cstdint>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/component.h"
 #include "engine/render/material.h"
@@ -22,7 +22,7 @@ class TrailRenderer : public Behaviour<TrailRenderer> {
     double time = 0.0;
   };
 
-  float time = 0.5f;  // seconds a point lives
+  float time = 0.5f;        // seconds a point lives
   float startWidth = 0.3f;  // at the node
   float endWidth = 0.0f;    // at the oldest point
   glm::vec4 startColor{1.0f};

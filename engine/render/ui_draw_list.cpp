@@ -71,8 +71,8 @@ void UiDrawList::AddTriangles(Texture* texture, const UiVertex* vertices, uint32
   if (!quad) {
     for (uint32_t i = 0; i < indexCount; ++i) {
       if (indices[i] >= vertexCount) {
-        log::Error("UiDrawList: index {} refers past the {} vertices given; triangles dropped",
-                   indices[i], vertexCount);
+        log::Error("UiDrawList: index {} refers past the {} vertices given; triangles dropped", indices[i],
+                   vertexCount);
         return;
       }
     }

@@ -1,9 +1,9 @@
 #include "engine/render/window.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
 #include <string_view>
+
+#include <SDL.h>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -41,7 +41,8 @@ bool SetGlAttribute(SDL_GLattr attr, int value, const char* name) {
 }
 
 bool RequestGlesContext() {
-  return SetGlAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES, "SDL_GL_CONTEXT_PROFILE_MASK") &&
+  return SetGlAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES,
+                        "SDL_GL_CONTEXT_PROFILE_MASK") &&
          SetGlAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kGlMajor, "SDL_GL_CONTEXT_MAJOR_VERSION") &&
          SetGlAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kGlMinor, "SDL_GL_CONTEXT_MINOR_VERSION") &&
          SetGlAttribute(SDL_GL_DOUBLEBUFFER, 1, "SDL_GL_DOUBLEBUFFER") &&
@@ -80,7 +81,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
     driver = SDL_GetCurrentVideoDriver();
   }
   if (IsInvisibleDriver(driver) && !std::getenv("SDL_VIDEODRIVER")) {
-    ReportNoDisplay(fmt::format("SDL found only the '{}' video driver (is DISPLAY set?)", driver ? driver : "none"));
+    ReportNoDisplay(
+        fmt::format("SDL found only the '{}' video driver (is DISPLAY set?)", driver ? driver : "none"));
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return nullptr;
   }
@@ -94,8 +96,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   flags |= options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
-  w->window_ = sdl::CheckPtr(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                              options.size.x, options.size.y, flags),
+  w->window_ = sdl::CheckPtr(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                              SDL_WINDOWPOS_CENTERED, options.size.x, options.size.y, flags),
                              "SDL_CreateWindow");
   if (!w->window_) {
     ReportNoDisplay("the window could not be created");
@@ -103,7 +105,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
   }
   w->context_ = sdl::CheckPtr(SDL_GL_CreateContext(w->window_), "SDL_GL_CreateContext (OpenGL ES 3.0)");
   if (!w->context_) {
-    log::Error("This machine offers no OpenGL ES 3.0 context (install Mesa's drivers, or run with --headless)");
+    log::Error(
+        "This machine offers no OpenGL ES 3.0 context (install Mesa's drivers, or run with --headless)");
     return nullptr;
   }
   if (!sdl::Check(SDL_GL_MakeCurrent(w->window_, w->context_), "SDL_GL_MakeCurrent")) return nullptr;
@@ -111,7 +114,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
   if (options.vsync) {
     // Some drivers (Xvfb, remote desktops) refuse vsync; the runner then paces frames itself.
     w->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
-    if (!w->vsync_) log::Info("vsync unavailable ({}); frames are paced by the clock instead", SDL_GetError());
+    if (!w->vsync_)
+      log::Info("vsync unavailable ({}); frames are paced by the clock instead", SDL_GetError());
   } else if (SDL_GL_SetSwapInterval(0) != 0) {
     log::Debug("SDL_GL_SetSwapInterval(0) failed: {}", SDL_GetError());
   }

@@ -4,13 +4,13 @@
 // back key to Back, resizes to Input's screen size, and the application going to the
 // background and back to World::SendApplicationPause. One per run, made by the runner before
 // the renderer's GL backend and destroyed after it. Main thread only.
-#include <glm/glm.hpp>
-
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include <glm/glm.hpp>
 
 #include "engine/input/input.h"
 

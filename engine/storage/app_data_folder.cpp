@@ -1,6 +1,6 @@
-#include <SDL.h>
-
 #include <optional>
+
+#include <SDL.h>
 
 #include "engine/core/log.h"
 #include "engine/storage/prefs_store.h"

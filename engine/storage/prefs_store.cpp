@@ -1,12 +1,12 @@
 #include "engine/storage/prefs_store.h"
 
-#include <sqlite3.h>
-
 #include <chrono>
 #include <ctime>
 #include <limits>
 #include <system_error>
 #include <utility>
+
+#include <sqlite3.h>
 
 #include "engine/core/log.h"
 
@@ -139,7 +139,8 @@ OpenStatus CheckLayout(sqlite3* db) {
   }
   if (count == 0) return {};  // a fresh file: the table is created next
   if (count != kExpectedCount || !matches) {
-    return {OpenOutcome::Damaged, "table prefs exists with columns other than (key TEXT PRIMARY KEY, value INTEGER)"};
+    return {OpenOutcome::Damaged,
+            "table prefs exists with columns other than (key TEXT PRIMARY KEY, value INTEGER)"};
   }
   return {};
 }
@@ -153,11 +154,13 @@ OpenStatus Configure(sqlite3* db, int option, int value, const char* name) {
 // Settings that make a file found on disk safe to read: it may be damaged or even crafted.
 OpenStatus Harden(sqlite3* db) {
   OpenStatus status = Configure(db, SQLITE_DBCONFIG_DEFENSIVE, 1, "sqlite3_db_config(DEFENSIVE)");
-  if (status.ok()) status = Configure(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, "sqlite3_db_config(TRUSTED_SCHEMA)");
+  if (status.ok())
+    status = Configure(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, "sqlite3_db_config(TRUSTED_SCHEMA)");
   // A file that fails its check is moved aside with whatever -wal it has; a checkpoint on
   // close would first fold that WAL into the damaged file and delete it. The switch to
   // rollback-journal mode below still checkpoints a healthy store's WAL.
-  if (status.ok()) status = Configure(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, "sqlite3_db_config(NO_CKPT_ON_CLOSE)");
+  if (status.ok())
+    status = Configure(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, "sqlite3_db_config(NO_CKPT_ON_CLOSE)");
   return status;
 }
 
@@ -166,7 +169,8 @@ OpenStatus SetJournalMode(sqlite3* db) {
   OpenStatus status = Run(db, kJournalMode, &mode);
   if (!status.ok()) return status;
   if (mode != kJournalModeName) {
-    return {OpenOutcome::Unavailable, fmt::format("{} left the store in journal mode '{}'", kJournalMode, mode)};
+    return {OpenOutcome::Unavailable,
+            fmt::format("{} left the store in journal mode '{}'", kJournalMode, mode)};
   }
   return {};
 }
@@ -307,8 +311,8 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) {
-    log::Error("prefs: cannot create folder {} ({}); preferences will not outlive this run",
-               folder.string(), ec.message());
+    log::Error("prefs: cannot create folder {} ({}); preferences will not outlive this run", folder.string(),
+               ec.message());
     return OpenInMemory();
   }
 
@@ -322,9 +326,10 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& folder) {
     const fs::path target = QuarantineName(file);
     std::string moveError;
     if (!MoveAside(file, target, moveError)) {
-      log::Error("prefs: {} is unreadable ({}) and could not be moved aside to {} ({}); preferences will "
-                 "not outlive this run",
-                 file.string(), status.reason, target.string(), moveError);
+      log::Error(
+          "prefs: {} is unreadable ({}) and could not be moved aside to {} ({}); preferences will "
+          "not outlive this run",
+          file.string(), status.reason, target.string(), moveError);
       return OpenInMemory();
     }
     log::Warn("prefs: {} was unreadable ({}); moved it aside to {} and started a fresh store", file.string(),
@@ -335,7 +340,8 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& folder) {
     impl.reset();
   }
 
-  log::Error("prefs: cannot use {} ({}); preferences will not outlive this run", file.string(), status.reason);
+  log::Error("prefs: cannot use {} ({}); preferences will not outlive this run", file.string(),
+             status.reason);
   return OpenInMemory();
 }
 

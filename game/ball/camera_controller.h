@@ -12,7 +12,8 @@ namespace engine {
 class Camera;
 }
 
-class CameraController : public engine::Behaviour<CameraController>, public engine::Singleton<CameraController> {
+class CameraController : public engine::Behaviour<CameraController>,
+                         public engine::Singleton<CameraController> {
  public:
   // ---- authored ----
   float smoothTime = 0.2f;

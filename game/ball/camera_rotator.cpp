@@ -4,5 +4,6 @@
 #include "engine/core/time.h"
 
 void CameraRotator::Update() {
-  node()->SetEulerAngles(node()->eulerAngles() + glm::vec3(0.0f, kYawDegreesPerSecond * engine::Time::deltaTime(), 0.0f));
+  node()->SetEulerAngles(node()->eulerAngles() +
+                         glm::vec3(0.0f, kYawDegreesPerSecond * engine::Time::deltaTime(), 0.0f));
 }

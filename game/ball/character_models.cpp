@@ -1,12 +1,12 @@
 #include "game/ball/character_models.h"
 
-#include <glm/gtc/constants.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
+
+#include <glm/gtc/constants.hpp>
 
 #include "engine/core/node.h"
 #include "engine/render/mesh.h"
@@ -39,7 +39,8 @@ const vec3 kFaceRight{1.0f, 0.0f, 0.0f};
 const vec3 kFaceUp = glm::cross(kFaceRight, kFaceForward);
 
 constexpr std::array<std::string_view, CharacterModels::kCount> kNames{
-    "Plain", "Candy", "TwoTone", "Faceted", "Chrome", "Beach", "Eyeball", "Planet", "Dice", "Smiley", "Golf", "Crystal"};
+    "Plain",   "Candy",  "TwoTone", "Faceted", "Chrome", "Beach",
+    "Eyeball", "Planet", "Dice",    "Smiley",  "Golf",   "Crystal"};
 
 // ------------------------------------------------------------------------------ painting
 
@@ -80,7 +81,8 @@ engine::TexturePtr PaintSphere(std::string name, SpherePaint paint) {
       rgba[o + 3] = 255;
     }
   }
-  return std::make_shared<engine::Texture>(std::move(name), kSphereTextureWidth, kSphereTextureHeight, std::move(rgba));
+  return std::make_shared<engine::Texture>(std::move(name), kSphereTextureWidth, kSphereTextureHeight,
+                                           std::move(rgba));
 }
 
 // Angle round the vertical, 0 to 1 (the sphere's u).
@@ -98,7 +100,9 @@ struct FaceCoords {
   float y;
   float facing;
 };
-FaceCoords Face(const vec3& n) { return {glm::dot(n, kFaceRight), glm::dot(n, kFaceUp), glm::dot(n, kFaceForward)}; }
+FaceCoords Face(const vec3& n) {
+  return {glm::dot(n, kFaceRight), glm::dot(n, kFaceUp), glm::dot(n, kFaceForward)};
+}
 
 // ---- the painted looks ----
 
@@ -158,7 +162,8 @@ vec3 PaintBeach(const vec3& n) {
   const int next = (k + 1) % static_cast<int>(kPanels.size());
   // Blend across the seam only within the last sliver of the panel, scaled to the sphere.
   const float frac = s - std::floor(s);
-  const float seam = (1.0f - frac) * kTwoPi / static_cast<float>(kPanels.size()) * std::sqrt(1.0f - n.y * n.y);
+  const float seam =
+      (1.0f - frac) * kTwoPi / static_cast<float>(kPanels.size()) * std::sqrt(1.0f - n.y * n.y);
   vec3 c = Mix(kPanels[static_cast<std::size_t>(next)], kPanels[static_cast<std::size_t>(k)], Cover(-seam));
   // White caps with a thin grey rim at both poles.
   const float cap = std::acos(std::abs(n.y));
@@ -173,14 +178,16 @@ vec3 PaintEyeball(const vec3& n) {
   vec3 c{0.98f, 0.96f, 0.93f};
   // Thin veins creeping in from the back.
   const float around = std::atan2(f.y, f.x);
-  const float wiggle = std::sin(around * 11.0f + a * 7.0f) * 0.5f + std::sin(around * 23.0f - a * 5.0f) * 0.5f;
+  const float wiggle =
+      std::sin(around * 11.0f + a * 7.0f) * 0.5f + std::sin(around * 23.0f - a * 5.0f) * 0.5f;
   const float vein = Cover(std::abs(wiggle) - 0.08f, 0.08f) * std::clamp((a - 1.3f) * 1.2f, 0.0f, 1.0f);
   c = Mix(c, {0.85f, 0.25f, 0.25f}, 0.6f * vein);
   constexpr float kIris = 0.50f;
   constexpr float kPupil = 0.22f;
   // Radial streaks give the iris its texture.
   const float streak = 0.5f + 0.5f * std::sin(around * 29.0f);
-  const vec3 iris = Mix(vec3{0.10f, 0.55f, 0.60f}, vec3{0.05f, 0.30f, 0.40f}, 0.35f * streak + 0.6f * (a / kIris));
+  const vec3 iris =
+      Mix(vec3{0.10f, 0.55f, 0.60f}, vec3{0.05f, 0.30f, 0.40f}, 0.35f * streak + 0.6f * (a / kIris));
   c = Mix(c, {0.05f, 0.12f, 0.14f}, Cover(a - (kIris + 0.04f)));
   c = Mix(c, iris, Cover(a - kIris));
   c = Mix(c, {0.02f, 0.02f, 0.03f}, Cover(a - kPupil));
@@ -194,7 +201,8 @@ vec3 PaintEyeball(const vec3& n) {
 vec3 PaintPlanet(const vec3& n) {
   // Wavy bands of a gas giant with one storm spot.
   const float around = Around(n) * kTwoPi;
-  const float y = n.y + 0.06f * std::sin(around * 3.0f + n.y * 9.0f) + 0.03f * std::sin(around * 7.0f - n.y * 4.0f);
+  const float y =
+      n.y + 0.06f * std::sin(around * 3.0f + n.y * 9.0f) + 0.03f * std::sin(around * 7.0f - n.y * 4.0f);
   const float b = 0.5f + 0.5f * std::sin(y * 13.0f);
   const float b2 = 0.5f + 0.5f * std::sin(y * 31.0f + 1.3f);
   vec3 c = Mix(vec3{0.97f, 0.88f, 0.68f}, vec3{0.86f, 0.58f, 0.32f}, b);
@@ -202,7 +210,8 @@ vec3 PaintPlanet(const vec3& n) {
   const FaceCoords f = Face(n);
   const float sx = (f.x - 0.35f) / 1.6f;
   const float sy = f.y + 0.25f;
-  c = Mix(c, vec3{0.78f, 0.30f, 0.18f}, Cover(std::sqrt(sx * sx + sy * sy) - 0.09f, 0.05f) * Cover(-f.facing));
+  c = Mix(c, vec3{0.78f, 0.30f, 0.18f},
+          Cover(std::sqrt(sx * sx + sy * sy) - 0.09f, 0.05f) * Cover(-f.facing));
   return c;
 }
 
@@ -313,11 +322,12 @@ struct MeshBuilder {
 // A low-poly ball: an icosahedron split once (80 faces), each face its own shade.
 engine::MeshPtr FacetedBall(float radius) {
   const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
-  std::vector<vec3> v{{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                      {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
-  const int faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
-                            {11, 10, 2}, {10, 7, 6}, {7, 1, 8},   {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
-                            {3, 8, 9},  {4, 9, 5},  {2, 4, 11},  {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+  std::vector<vec3> v{{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                      {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+  const int faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                            {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                            {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                            {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
   const vec4 light{0.70f, 0.32f, 0.95f, 1.0f};
   const vec4 dark{0.45f, 0.16f, 0.72f, 1.0f};
   MeshBuilder b;
@@ -532,8 +542,8 @@ engine::Node* AddLook(engine::Node& parent, int index, engine::MeshPtr mesh, eng
 // Which painting each look wears (none: a plain colour or per-face colours).
 constexpr int kDieIndex = 8;
 constexpr std::array<SpherePaint, CharacterModels::kCount> kSpherePaints{
-    nullptr, &PaintCandy, &PaintTwoTone, nullptr, &PaintChrome, &PaintBeach,
-    &PaintEyeball, &PaintPlanet, nullptr, &PaintSmiley, &PaintGolf, nullptr};
+    nullptr,       &PaintCandy,  &PaintTwoTone, nullptr,      &PaintChrome, &PaintBeach,
+    &PaintEyeball, &PaintPlanet, nullptr,       &PaintSmiley, &PaintGolf,   nullptr};
 
 // Painting the looks costs more than the rest of a level's start together, so each is painted
 // once per run and shared by every attempt's ball; a painted texture never changes.
@@ -564,7 +574,7 @@ std::string_view CharacterModels::Name(int index) {
 
 const std::vector<glm::vec4>& CharacterModels::Palette() {
   static const std::vector<vec4> palette{
-      {0.98f, 0.35f, 0.42f, 1.0f}, {1.0f, 0.60f, 0.20f, 1.0f}, {1.0f, 0.82f, 0.22f, 1.0f},
+      {0.98f, 0.35f, 0.42f, 1.0f}, {1.0f, 0.60f, 0.20f, 1.0f},  {1.0f, 0.82f, 0.22f, 1.0f},
       {0.55f, 0.85f, 0.30f, 1.0f}, {0.20f, 0.80f, 0.62f, 1.0f}, {0.22f, 0.72f, 0.95f, 1.0f},
       {0.36f, 0.48f, 0.98f, 1.0f}, {0.62f, 0.40f, 0.95f, 1.0f}, {0.93f, 0.38f, 0.82f, 1.0f},
       {0.96f, 0.96f, 0.96f, 1.0f}, {0.18f, 0.20f, 0.28f, 1.0f}, {0.95f, 0.52f, 0.48f, 1.0f}};
@@ -572,11 +582,18 @@ const std::vector<glm::vec4>& CharacterModels::Palette() {
 }
 
 const std::vector<glm::vec4>& CharacterModels::SignatureColors() {
-  static const std::vector<vec4> colors{
-      Palette()[0],                 {0.90f, 0.10f, 0.22f, 1.0f}, {1.0f, 0.42f, 0.30f, 1.0f},
-      {0.62f, 0.26f, 0.88f, 1.0f},  {0.80f, 0.84f, 0.90f, 1.0f}, {0.93f, 0.16f, 0.18f, 1.0f},
-      {0.10f, 0.55f, 0.60f, 1.0f},  {0.86f, 0.58f, 0.32f, 1.0f}, {0.96f, 0.95f, 0.92f, 1.0f},
-      {1.0f, 0.82f, 0.13f, 1.0f},   {0.97f, 0.97f, 0.95f, 1.0f}, {0.35f, 0.80f, 0.95f, 1.0f}};
+  static const std::vector<vec4> colors{Palette()[0],
+                                        {0.90f, 0.10f, 0.22f, 1.0f},
+                                        {1.0f, 0.42f, 0.30f, 1.0f},
+                                        {0.62f, 0.26f, 0.88f, 1.0f},
+                                        {0.80f, 0.84f, 0.90f, 1.0f},
+                                        {0.93f, 0.16f, 0.18f, 1.0f},
+                                        {0.10f, 0.55f, 0.60f, 1.0f},
+                                        {0.86f, 0.58f, 0.32f, 1.0f},
+                                        {0.96f, 0.95f, 0.92f, 1.0f},
+                                        {1.0f, 0.82f, 0.13f, 1.0f},
+                                        {0.97f, 0.97f, 0.95f, 1.0f},
+                                        {0.35f, 0.80f, 0.95f, 1.0f}};
   return colors;
 }
 
@@ -585,20 +602,17 @@ engine::Node* CharacterModels::Build(int index, engine::Node& parent, float radi
   const Finish satin{};
   switch (index) {
     case 0:
-      return AddLook(parent, index, engine::primitives::Sphere(radius, kSphereSegments, kSphereRings), defaultMaterial);
-    case 1:
-      return PaintedBall(parent, index, radius, {0.6f, {0.8f, 0.8f, 0.8f, 1.0f}, {0, 0, 0, 1}});
-    case 2:
-      return PaintedBall(parent, index, radius, satin);
+      return AddLook(parent, index, engine::primitives::Sphere(radius, kSphereSegments, kSphereRings),
+                     defaultMaterial);
+    case 1: return PaintedBall(parent, index, radius, {0.6f, {0.8f, 0.8f, 0.8f, 1.0f}, {0, 0, 0, 1}});
+    case 2: return PaintedBall(parent, index, radius, satin);
     case 3:
-      return AddLook(parent, index, FacetedBall(radius),
-                     LookMaterial("BallFaceted", nullptr, {0.7f, {0.9f, 0.9f, 0.9f, 1.0f}, {0.05f, 0.0f, 0.08f, 1}}));
-    case 4:
-      return PaintedBall(parent, index, radius, {0.95f, {1.0f, 1.0f, 1.0f, 1.0f}, {0, 0, 0, 1}});
-    case 5:
-      return PaintedBall(parent, index, radius, {0.5f, {0.7f, 0.7f, 0.7f, 1.0f}, {0, 0, 0, 1}});
-    case 6:
-      return PaintedBall(parent, index, radius, {0.8f, {0.9f, 0.9f, 0.9f, 1.0f}, {0, 0, 0, 1}});
+      return AddLook(
+          parent, index, FacetedBall(radius),
+          LookMaterial("BallFaceted", nullptr, {0.7f, {0.9f, 0.9f, 0.9f, 1.0f}, {0.05f, 0.0f, 0.08f, 1}}));
+    case 4: return PaintedBall(parent, index, radius, {0.95f, {1.0f, 1.0f, 1.0f, 1.0f}, {0, 0, 0, 1}});
+    case 5: return PaintedBall(parent, index, radius, {0.5f, {0.7f, 0.7f, 0.7f, 1.0f}, {0, 0, 0, 1}});
+    case 6: return PaintedBall(parent, index, radius, {0.8f, {0.9f, 0.9f, 0.9f, 1.0f}, {0, 0, 0, 1}});
     case 7: {
       engine::Node* planet = PaintedBall(parent, index, radius, {0.15f, {0.2f, 0.2f, 0.2f, 1}, {0, 0, 0, 1}});
       engine::Node* ring = planet->AddChild("Ring");
@@ -609,16 +623,15 @@ engine::Node* CharacterModels::Build(int index, engine::Node& parent, float radi
       return planet;
     }
     case 8:
-      return AddLook(parent, index, RoundedDie(radius * 0.92f),
-                     LookMaterial("BallDie", LookTexture(index), {0.55f, {0.7f, 0.7f, 0.7f, 1.0f}, {0, 0, 0, 1}}));
-    case 9:
-      return PaintedBall(parent, index, radius, {0.4f, {0.6f, 0.6f, 0.6f, 1.0f}, {0, 0, 0, 1}});
-    case 10:
-      return PaintedBall(parent, index, radius, {0.35f, {0.6f, 0.6f, 0.6f, 1.0f}, {0, 0, 0, 1}});
+      return AddLook(
+          parent, index, RoundedDie(radius * 0.92f),
+          LookMaterial("BallDie", LookTexture(index), {0.55f, {0.7f, 0.7f, 0.7f, 1.0f}, {0, 0, 0, 1}}));
+    case 9: return PaintedBall(parent, index, radius, {0.4f, {0.6f, 0.6f, 0.6f, 1.0f}, {0, 0, 0, 1}});
+    case 10: return PaintedBall(parent, index, radius, {0.35f, {0.6f, 0.6f, 0.6f, 1.0f}, {0, 0, 0, 1}});
     case 11:
-      return AddLook(parent, index, CrystalGem(radius),
-                     LookMaterial("BallCrystal", nullptr, {0.9f, {1.0f, 1.0f, 1.0f, 1.0f}, {0.06f, 0.14f, 0.20f, 1}}));
-    default:
-      return nullptr;
+      return AddLook(
+          parent, index, CrystalGem(radius),
+          LookMaterial("BallCrystal", nullptr, {0.9f, {1.0f, 1.0f, 1.0f, 1.0f}, {0.06f, 0.14f, 0.20f, 1}}));
+    default: return nullptr;
   }
 }

@@ -4,10 +4,10 @@
 // plain ball in the default ball material, which the game recolours from the palette; every
 // other character has its own look and materials. Each Build makes new meshes and materials;
 // the paintings are made once per run and shared, as they never change.
-#include <glm/glm.hpp>
-
 #include <string_view>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/render/material.h"
 
@@ -28,5 +28,6 @@ class CharacterModels {
 
   // Builds character `index` as an (active) child node of `parent`, sized to a ball of
   // `radius` centred on the parent. Character 0 draws with `defaultMaterial`.
-  static engine::Node* Build(int index, engine::Node& parent, float radius, const engine::MaterialPtr& defaultMaterial);
+  static engine::Node* Build(int index, engine::Node& parent, float radius,
+                             const engine::MaterialPtr& defaultMaterial);
 };

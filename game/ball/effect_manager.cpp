@@ -53,7 +53,8 @@ void EffectManager::CreateFadingStackEffect(const glm::vec3& pos) {
   fade->StartFade(kFadingScaleFactor, kFadingTime);
 }
 
-void EffectManager::CreateSplashesTextureEffect(const glm::vec3& pos, const glm::vec4& color, engine::Node* parent) {
+void EffectManager::CreateSplashesTextureEffect(const glm::vec3& pos, const glm::vec4& color,
+                                                engine::Node* parent) {
   SplashesTextureController* decal = Take(listSplashesTextureControl_, splashesTextureTemplate);
   if (!decal) return;
   engine::Node* n = decal->node();

@@ -4,10 +4,10 @@
 // dust puff at the same spot. An effect that has played is switched off and waits in its pool;
 // nothing here is ever destroyed, and once the pools have grown to the number of effects alive
 // at once, showing one makes nothing new. One per in-game scene (a scene singleton).
-#include <glm/glm.hpp>
-
 #include <memory>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/singleton.h"
@@ -45,11 +45,15 @@ class EffectManager : public engine::Behaviour<EffectManager>, public engine::Si
   // destroyed must not take a pooled decal with it.
   void DisableSplashTexture();
 
-  const std::vector<FadingStackController*>& listFadingStackControl() const { return listFadingStackControl_; }
+  const std::vector<FadingStackController*>& listFadingStackControl() const {
+    return listFadingStackControl_;
+  }
   const std::vector<SplashesTextureController*>& listSplashesTextureControl() const {
     return listSplashesTextureControl_;
   }
-  const std::vector<engine::ParticleSystem*>& listSplashesDustParticle() const { return listSplashesDustParticle_; }
+  const std::vector<engine::ParticleSystem*>& listSplashesDustParticle() const {
+    return listSplashesDustParticle_;
+  }
 
   void Awake() override;
   void Update() override;

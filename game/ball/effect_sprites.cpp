@@ -1,14 +1,14 @@
 #include "game/ball/effect_sprites.h"
 
-#include <glm/glm.hpp>
-#include <glm/gtc/constants.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/constants.hpp>
 
 namespace {
 
@@ -24,7 +24,8 @@ float Smooth(float e0, float e1, float x) {
 // Stable value noise on a lattice, so the sprites look the same every run without drawing
 // from the game's random stream.
 float Lattice(int x, int y, uint32_t seed) {
-  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+  uint32_t h =
+      static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
   h = (h ^ (h >> 13)) * 1274126177u;
   h ^= h >> 16;
   return static_cast<float>(h & 0xFFFFu) / 65535.0f;

@@ -1,10 +1,10 @@
 #include "game/ball/effect_templates.h"
 
-#include <glm/gtc/constants.hpp>
-
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+#include <glm/gtc/constants.hpp>
 
 #include "engine/core/node.h"
 #include "engine/render/mesh.h"
@@ -58,8 +58,8 @@ engine::MeshPtr AnnulusMesh(float inner, float outer, float height) {
     float r0, y0, r1, y1;
     int normal;  // 0 up, 1 down, 2 outwards, 3 inwards
   };
-  const Band bands[] = {{inner, h, outer, h, 0}, {outer, -h, inner, -h, 1}, {outer, h, outer, -h, 2},
-                        {inner, -h, inner, h, 3}};
+  const Band bands[] = {
+      {inner, h, outer, h, 0}, {outer, -h, inner, -h, 1}, {outer, h, outer, -h, 2}, {inner, -h, inner, h, 3}};
   for (const Band& band : bands) {
     const uint32_t first = static_cast<uint32_t>(p.size());
     for (int s = 0; s <= kRingSegments; ++s) {
@@ -125,7 +125,8 @@ std::shared_ptr<engine::Node> EffectTemplates::FadingRing() {
   return root;
 }
 
-std::shared_ptr<engine::Node> EffectTemplates::SplashDecal(const game::BallTuning& tuning, const Sprites& sprites) {
+std::shared_ptr<engine::Node> EffectTemplates::SplashDecal(const game::BallTuning& tuning,
+                                                           const Sprites& sprites) {
   std::shared_ptr<engine::Node> root = engine::Node::CreateDetached("SplashesTexture");
   root->SetActive(false);
   auto* sprite = root->AddComponent<engine::SpriteRenderer>(sprites.splash);
@@ -134,7 +135,8 @@ std::shared_ptr<engine::Node> EffectTemplates::SplashDecal(const game::BallTunin
   return root;
 }
 
-std::shared_ptr<engine::Node> EffectTemplates::DustBurst(const game::BallTuning& tuning, const Sprites& sprites) {
+std::shared_ptr<engine::Node> EffectTemplates::DustBurst(const game::BallTuning& tuning,
+                                                         const Sprites& sprites) {
   std::shared_ptr<engine::Node> root = engine::Node::CreateDetached("SplashesDust");
   root->SetActive(false);
   auto* ps = root->AddComponent<engine::ParticleSystem>();

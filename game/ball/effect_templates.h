@@ -38,7 +38,8 @@ class EffectTemplates {
   // Effects carried by the ball, added as children of `ball`.
   static engine::TrailRenderer* AddTrail(engine::Node& ball, const game::BallTuning& tuning,
                                          const engine::MaterialPtr& trailMaterial);
-  static engine::ParticleSystem* AddFire(engine::Node& ball, const game::BallTuning& tuning, const Sprites& sprites);
+  static engine::ParticleSystem* AddFire(engine::Node& ball, const game::BallTuning& tuning,
+                                         const Sprites& sprites);
   static engine::ParticleSystem* AddExplosion(engine::Node& ball, const game::BallTuning& tuning,
                                               const Sprites& sprites);
 };

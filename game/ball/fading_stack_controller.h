@@ -2,9 +2,9 @@
 // FadingStackController: one pooled fading ring — the ring-shaped flash left where the ball
 // smashes a ring on fire. It widens, flattens to nothing and fades out, then switches its
 // node off and waits in the effects pool for the next smash. Lives as long as its scene.
-#include <glm/glm.hpp>
-
 #include <cstdint>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/component.h"
 #include "game/ball/frame_fade.h"

@@ -24,7 +24,6 @@
 
 using Kelvaro::IngameState;
 
-
 namespace {
 
 constexpr glm::vec3 kWorldUp{0.0f, 1.0f, 0.0f};
@@ -41,7 +40,9 @@ void PlayerController::Awake() { RegisterInstance(this); }
 
 void PlayerController::OnDestroy() { UnregisterInstance(this); }
 
-void PlayerController::OnEnable() { IngameManager::GameStateChanged.Add<&PlayerController::OnGameStateChanged>(this); }
+void PlayerController::OnEnable() {
+  IngameManager::GameStateChanged.Add<&PlayerController::OnGameStateChanged>(this);
+}
 
 void PlayerController::OnDisable() {
   IngameManager::GameStateChanged.Remove<&PlayerController::OnGameStateChanged>(this);
@@ -57,9 +58,10 @@ void PlayerController::RemapReferences(const engine::Remap& remap) {
 
 void PlayerController::Start() {
   if (fallDownVelocity >= 0.0f || -fallDownVelocity < jumpUpVelocity)
-    engine::log::Error("ball: fallDownVelocity {} must be negative and at least jumpUpVelocity {} in size; "
-                       "fix it in the scene's tuning",
-                       static_cast<double>(fallDownVelocity), static_cast<double>(jumpUpVelocity));
+    engine::log::Error(
+        "ball: fallDownVelocity {} must be negative and at least jumpUpVelocity {} in size; "
+        "fix it in the scene's tuning",
+        static_cast<double>(fallDownVelocity), static_cast<double>(jumpUpVelocity));
   selected_ = PlayerPrefsController::GetPlayerType();
   if (selected_ < 0 || selected_ >= static_cast<int>(characters.size())) {
     // A saved character this build does not have (or a scene without models) shows the
@@ -68,7 +70,8 @@ void PlayerController::Start() {
       engine::log::Warn("ball: saved character {} does not exist; showing character 0", selected_);
     selected_ = 0;
   }
-  for (std::size_t i = 0; i < characters.size(); ++i) SetActive(characters[i], static_cast<int>(i) == selected_);
+  for (std::size_t i = 0; i < characters.size(); ++i)
+    SetActive(characters[i], static_cast<int>(i) == selected_);
   SetPlayerState(Kelvaro::PlayerState::Player_Prepare);
   isImmortal_ = false;
   SetActive(explodeEffect ? explodeEffect->node() : nullptr, false);
@@ -95,18 +98,13 @@ void PlayerController::SetCameraTarget(float target) {
 
 void PlayerController::OnGameStateChanged(IngameState state) {
   switch (state) {
-    case IngameState::Ingame_CompletedLevel:
-      CompletionStep();
-      break;
-    case IngameState::Ingame_Playing:
-      LivingStep();
-      break;
+    case IngameState::Ingame_CompletedLevel: CompletionStep(); break;
+    case IngameState::Ingame_Playing: LivingStep(); break;
     case IngameState::Ingame_Revive:
     case IngameState::Ingame_GameOver:
     case IngameState::Ingame_Pause:
     case IngameState::Ingame_CoinShop:
-    case IngameState::Ingame_Tutorial:
-      break;
+    case IngameState::Ingame_Tutorial: break;
   }
 }
 
@@ -121,7 +119,8 @@ void PlayerController::LivingStep() {
   // so the next frame lands it on the same ring as an ordinary bounce.
   SetActive(explodeEffect ? explodeEffect->node() : nullptr, false);
   SetActive(fireEffect ? fireEffect->node() : nullptr, false);
-  if (selected_ < static_cast<int>(characters.size())) SetActive(characters[static_cast<std::size_t>(selected_)], true);
+  if (selected_ < static_cast<int>(characters.size()))
+    SetActive(characters[static_cast<std::size_t>(selected_)], true);
   ShowTrail(true);
   currentTimeCount_ = 0.0f;
   glm::vec3 p = node()->position();
@@ -143,7 +142,8 @@ void PlayerController::DeathStep() {
   Vibrate(kDeathVibration);
   PlaySound(&Kelvaro::SoundManager::playerDied);
   isTouchingScreen_ = false;
-  if (selected_ < static_cast<int>(characters.size())) SetActive(characters[static_cast<std::size_t>(selected_)], false);
+  if (selected_ < static_cast<int>(characters.size()))
+    SetActive(characters[static_cast<std::size_t>(selected_)], false);
   if (explodeEffect) {
     // The ball bursts into blobs of its own colour.
     const glm::vec4 c = BodyColor();
@@ -224,7 +224,8 @@ void PlayerController::Update() {
 
   // The charge drains while nothing is held and the fire is out.
   if (!isTouchingScreen_ && !isImmortal_)
-    currentTimeCount_ = std::clamp(currentTimeCount_ - dt / kDrainDivisor, 0.0f, timeCountToEnableImmortalMode);
+    currentTimeCount_ =
+        std::clamp(currentTimeCount_ - dt / kDrainDivisor, 0.0f, timeCountToEnableImmortalMode);
 
   // In the frame the fire starts the charge is exactly full, which the HUD takes as the start
   // of its own countdown.
@@ -245,12 +246,15 @@ void PlayerController::Update() {
   }
 }
 
-float PlayerController::HalfHeight() const { return meshRender ? meshRender->bounds().size().y * 0.5f : 0.0f; }
+float PlayerController::HalfHeight() const {
+  return meshRender ? meshRender->bounds().size().y * 0.5f : 0.0f;
+}
 
 void PlayerController::Land(float dt) {
   IngameManager* manager = IngameManager::Instance();
   if (!manager) return;
-  if (closestYAxis_ == kNoPlatform) closestYAxis_ = manager->GetTopYAxisOfClosestPlatform(closestStackControl_);
+  if (closestYAxis_ == kNoPlatform)
+    closestYAxis_ = manager->GetTopYAxisOfClosestPlatform(closestStackControl_);
   const float bottom = node()->position().y - HalfHeight();
   if (bottom - closestYAxis_ > kLandingTolerance) return;
 
@@ -259,8 +263,9 @@ void PlayerController::Land(float dt) {
     return;
   }
 
-  SetCameraTarget(static_cast<int>(manager->stacks.size()) > kFewRingsLeft ? closestYAxis_
-                                                                            : closestYAxis_ + kFewRingsCameraLift);
+  SetCameraTarget(static_cast<int>(manager->stacks.size()) > kFewRingsLeft
+                      ? closestYAxis_
+                      : closestYAxis_ + kFewRingsCameraLift);
   if (!isTouchingScreen_) {
     // Not holding: a bounce, whatever the segment below (a deadly one does no harm).
     Bounce();
@@ -391,7 +396,8 @@ void PlayerController::PlaySound(Kelvaro::SoundClip Kelvaro::SoundManager::*clip
 
 void PlayerController::Vibrate(int milliseconds) const {
   const ViewManager* director = ViewManager::Instance();
-  if (DemoVibration* vibration = director ? director->Vibration() : nullptr) vibration->SingleVibration(milliseconds);
+  if (DemoVibration* vibration = director ? director->Vibration() : nullptr)
+    vibration->SingleVibration(milliseconds);
 }
 
 void PlayerController::ShowCharge() const {

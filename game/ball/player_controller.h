@@ -6,9 +6,9 @@
 // a revive. The tower and the level's state live in IngameManager: the ball asks it for the
 // ring below, asks that ring for its segment nearest to the ball, smashes rings and hands
 // deaths and completion over. One per in-game scene (a newer ball replaces the registered one).
-#include <glm/glm.hpp>
-
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/delegate.h"
@@ -29,7 +29,8 @@ class SoundManager;
 }  // namespace Kelvaro
 class StackController;
 
-class PlayerController : public engine::Behaviour<PlayerController>, public engine::Singleton<PlayerController> {
+class PlayerController : public engine::Behaviour<PlayerController>,
+                         public engine::Singleton<PlayerController> {
  public:
   // Vibration lengths in milliseconds.
   static constexpr int kBreakVibration = 14;

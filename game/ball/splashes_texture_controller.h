@@ -2,9 +2,9 @@
 // SplashesTextureController: one pooled splash decal — a flat blot in the ball's colour left
 // on a ring where the ball bounced or died. It rides on the ring while it fades out, then
 // leaves the ring, switches off and waits in the effects pool. Lives as long as its scene.
-#include <glm/glm.hpp>
-
 #include <cstdint>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/component.h"
 #include "game/ball/frame_fade.h"

@@ -1,11 +1,11 @@
 #include "game/foundation/json_data.h"
 
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
-
 #include <fstream>
 #include <sstream>
 #include <utility>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 namespace Kelvaro::json_data {
 namespace {

@@ -2,12 +2,12 @@
 // Reading authored JSON data (the band table, the tuning values): the shared parts of every
 // loader — reading the file, parsing it with a line-and-column message for syntax errors, and
 // turning the first problem a reader finds into one DataError.
-#include <nlohmann/json_fwd.hpp>
-
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "game/foundation/data_error.h"
 

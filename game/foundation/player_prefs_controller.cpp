@@ -1,10 +1,10 @@
 #include "game/foundation/player_prefs_controller.h"
 
-#include <fmt/format.h>
-
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "engine/storage/prefs_store.h"
 
@@ -73,6 +73,8 @@ bool PlayerPrefsController::IsPlayerUnlock(int index) {
 
 void PlayerPrefsController::SetPlayerUnlock(int index) { engine::Prefs::SetInt(UnlockKey(index), kUnlocked); }
 
-bool PlayerPrefsController::IsVibrationOn() { return engine::Prefs::GetInt(Vibration_PPK, 0) == kVibrationOn; }
+bool PlayerPrefsController::IsVibrationOn() {
+  return engine::Prefs::GetInt(Vibration_PPK, 0) == kVibrationOn;
+}
 
 void PlayerPrefsController::SetVibration(int n) { engine::Prefs::SetInt(Vibration_PPK, n); }

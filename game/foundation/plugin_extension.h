@@ -59,7 +59,7 @@ class PluginExtension {
   // Shuffles any random-access list in place (Fisher-Yates: for n down to 2, swap the last of
   // the first n elements with a uniformly drawn one of them).
   template <class List>
-    requires std::ranges::random_access_range<List>
+  requires std::ranges::random_access_range<List>
   static void Shuffle(List& list) {
     ShuffleSwaps(static_cast<std::size_t>(std::size(list)), [&list](std::size_t a, std::size_t b) {
       using std::swap;

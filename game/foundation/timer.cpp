@@ -10,8 +10,9 @@ void Timer::Task::operator()() const {
 engine::RoutineHandle Timer::Schedule(engine::Component* _behaviour, float delay, Task task) {
   behaviour = _behaviour;
   if (_behaviour == nullptr) {
-    engine::log::Error("Timer::Schedule: no behaviour to own the task; pass the behaviour whose "
-                       "lifetime the delayed task should follow");
+    engine::log::Error(
+        "Timer::Schedule: no behaviour to own the task; pass the behaviour whose "
+        "lifetime the delayed task should follow");
     return {};
   }
   // StartRoutine itself reports an inactive owner and returns an invalid handle.

@@ -19,8 +19,7 @@ class Timer {
     Task() = default;
     // A task of one handler, so a lambda can be passed where a Task is expected.
     template <class F>
-      requires(!std::same_as<std::remove_cvref_t<F>, Task> && std::invocable<F&>)
-    Task(F&& handler) {
+    requires(!std::same_as<std::remove_cvref_t<F>, Task> && std::invocable<F&>) Task(F&& handler) {
       Add(std::forward<F>(handler));
     }
 

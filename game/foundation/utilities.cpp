@@ -1,10 +1,10 @@
 #include "game/foundation/utilities.h"
 
-#include <fmt/format.h>
-
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+#include <fmt/format.h>
 
 namespace Kelvaro {
 namespace {

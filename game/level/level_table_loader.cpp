@@ -297,7 +297,8 @@ LevelTable LevelTableReader::Table(const Json& root) {
 std::optional<LevelTable> LevelTableLoader::LoadText(std::string_view text, std::string_view fileName,
                                                      DataError& error) {
   std::optional<LevelTable> table;
-  if (!json_data::Parse(text, fileName, error, [&table](const Json& root) { table = LevelTableReader::Table(root); }))
+  if (!json_data::Parse(text, fileName, error,
+                        [&table](const Json& root) { table = LevelTableReader::Table(root); }))
     return std::nullopt;
   return table;
 }

@@ -21,9 +21,10 @@ constexpr const char* kIconFontFile = "fonts/fontawesome-webfont.ttf";
 std::vector<uint32_t> IconCodepoints() {
   std::vector<uint32_t> cps;
   for (const char* glyph :
-       {icon::kPlay, icon::kPause, icon::kGear, icon::kHome, icon::kRedo, icon::kClose, icon::kVolume, icon::kMute,
-        icon::kMusic, icon::kMobile, icon::kStar, icon::kTrophy, icon::kListOl, icon::kShare, icon::kCart,
-        icon::kFilm, icon::kCircle, icon::kFire, icon::kHandUp, icon::kBars, icon::kCheck, icon::kUser}) {
+       {icon::kPlay,   icon::kPause, icon::kGear,  icon::kHome,   icon::kRedo,   icon::kClose,
+        icon::kVolume, icon::kMute,  icon::kMusic, icon::kMobile, icon::kStar,   icon::kTrophy,
+        icon::kListOl, icon::kShare, icon::kCart,  icon::kFilm,   icon::kCircle, icon::kFire,
+        icon::kHandUp, icon::kBars,  icon::kCheck, icon::kUser}) {
     engine::DecodeUtf8(glyph, cps);
   }
   return cps;
@@ -82,8 +83,9 @@ engine::UiImage* Veil(engine::Node* parent, std::string name, const glm::vec4& c
   return image;
 }
 
-engine::Text* Label(engine::Node* parent, std::string name, std::string_view text, float size, glm::vec2 anchor,
-                    glm::vec2 position, glm::vec2 boxSize, const glm::vec4& color, bool outlined) {
+engine::Text* Label(engine::Node* parent, std::string name, std::string_view text, float size,
+                    glm::vec2 anchor, glm::vec2 position, glm::vec2 boxSize, const glm::vec4& color,
+                    bool outlined) {
   engine::RectTransform* rt = Box(parent, std::move(name), anchor, position, boxSize);
   auto* label = rt->node()->AddComponent<engine::Text>(DisplayFont(), std::string(text), size);
   label->SetAlignment(engine::TextAnchor::MiddleCenter);

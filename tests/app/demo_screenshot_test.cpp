@@ -1,15 +1,14 @@
 // Runs the real executable in a window on the engine demo scene, takes a screenshot through
 // a script, and checks that the expected colours sit in the expected regions. Skipped when
 // there is no display.
-#include <gtest/gtest.h>
-#include <stb_image.h>
-
 #include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include <gtest/gtest.h>
+#include <stb_image.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -36,9 +35,13 @@ class Picture {
   Rgb Mean(float x0, float y0, float x1, float y1) const {
     long sum[3] = {0, 0, 0};
     long n = 0;
-    for (int y = static_cast<int>(y0 * static_cast<float>(h_)); y < static_cast<int>(y1 * static_cast<float>(h_)); ++y)
-      for (int x = static_cast<int>(x0 * static_cast<float>(w_)); x < static_cast<int>(x1 * static_cast<float>(w_)); ++x) {
-        const unsigned char* p = data_ + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)) * 3;
+    for (int y = static_cast<int>(y0 * static_cast<float>(h_));
+         y < static_cast<int>(y1 * static_cast<float>(h_)); ++y)
+      for (int x = static_cast<int>(x0 * static_cast<float>(w_));
+           x < static_cast<int>(x1 * static_cast<float>(w_)); ++x) {
+        const unsigned char* p =
+            data_ +
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)) * 3;
         for (int c = 0; c < 3; ++c) sum[c] += p[c];
         ++n;
       }
@@ -53,7 +56,8 @@ class Picture {
 };
 
 bool Near(Rgb a, Rgb b, int tolerance) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
 }
 
 std::string Describe(Rgb c) {
@@ -69,9 +73,9 @@ TEST(EngineDemoScreenshot, ShowsGradientMeshesFillAndButton) {
     std::ofstream script(dir / "demo.txt");
     script << "0.5 screenshot " << shot.string() << "\n0.6 quit\n";
   }
-  const std::string cmd = std::string("'") + VORLINTZ_EXE + "' --scene engine-demo --fixed-dt 0.0166667 --seed 1" +
-                          " --prefs '" + dir.string() + "' --script '" + (dir / "demo.txt").string() +
-                          "' --log-level warn 2>/dev/null";
+  const std::string cmd =
+      std::string("'") + VORLINTZ_EXE + "' --scene engine-demo --fixed-dt 0.0166667 --seed 1" + " --prefs '" +
+      dir.string() + "' --script '" + (dir / "demo.txt").string() + "' --log-level warn 2>/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   Picture pic(shot);
   ASSERT_TRUE(pic.ok()) << "no screenshot at " << shot;

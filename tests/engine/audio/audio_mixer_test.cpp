@@ -1,12 +1,12 @@
 // The SDL2_mixer backend, driven through SDL's dummy audio driver: real Mix_* calls, no
 // sound card needed.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_device.h"

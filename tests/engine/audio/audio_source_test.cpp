@@ -1,7 +1,5 @@
 #include "engine/audio/audio_source.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +7,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_device.h"
@@ -107,8 +107,9 @@ TEST_F(AudioSourceTest, ClipLoadedFromAWavFileKnowsItsLength) {
   layout.frames = 16538;  // about 0.75 s; the length is exact to the frame
   layout.junkBeforeData = 3;
   const auto bytes = wav_bytes::Build(layout);
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("vorlintz_clip_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".wav");
+  const auto path =
+      std::filesystem::temp_directory_path() /
+      ("vorlintz_clip_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".wav");
   {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -251,7 +252,8 @@ TEST_F(AudioSourceTest, PastTheVoiceCapTheOldestOneShotIsCutNeverTheNewOne) {
   EXPECT_EQ(device.droppedPlays(), 0u);
   EXPECT_TRUE(music->isPlaying()) << "a source's own sound is never cut for a one-shot";
   Advance(2.0);
-  EXPECT_EQ(device.busyVoiceCount(), 1) << "only the looping sound is left: the long one-shot was the one cut";
+  EXPECT_EQ(device.busyVoiceCount(), 1)
+      << "only the looping sound is left: the long one-shot was the one cut";
 }
 
 TEST_F(AudioSourceTest, WhenLoopsHoldEveryVoiceAPlayIsDroppedAndSaidSo) {
@@ -283,8 +285,9 @@ TEST_P(AudioVolumeTest, VolumeIsClampedToTheUnitRange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, AudioVolumeTest,
-                         ::testing::Values(VolumeCase{-0.5f, 0.0f}, VolumeCase{0.0f, 0.0f}, VolumeCase{0.25f, 0.25f},
-                                           VolumeCase{1.0f, 1.0f}, VolumeCase{1.7f, 1.0f}));
+                         ::testing::Values(VolumeCase{-0.5f, 0.0f}, VolumeCase{0.0f, 0.0f},
+                                           VolumeCase{0.25f, 0.25f}, VolumeCase{1.0f, 1.0f},
+                                           VolumeCase{1.7f, 1.0f}));
 
 TEST_F(AudioSourceTest, MusicStreamsAloneAndTakesVolumeChangesAtOnce) {
   AudioSource* music = MakeSource("Music");

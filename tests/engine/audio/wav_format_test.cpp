@@ -1,8 +1,8 @@
 #include "engine/audio/wav_format.h"
 
-#include <gtest/gtest.h>
-
 #include <ostream>
+
+#include <gtest/gtest.h>
 
 #include "wav_bytes.h"
 
@@ -51,21 +51,24 @@ INSTANTIATE_TEST_SUITE_P(
         LengthCase{"Mono16", Mono16(44100, 22050), 0.5, 1},
         LengthCase{"Stereo16At22k", With(Mono16(22050, 11025), [](auto& s) { s.channels = 2; }), 0.5, 2},
         LengthCase{"Mono8At8k", With(Mono16(8000, 2000), [](auto& s) { s.bitsPerSample = 8; }), 0.25, 1},
-        LengthCase{"Stereo24", With(Mono16(48000, 48000),
-                                    [](auto& s) {
-                                      s.channels = 2;
-                                      s.bitsPerSample = 24;
-                                    }),
+        LengthCase{"Stereo24",
+                   With(Mono16(48000, 48000),
+                        [](auto& s) {
+                          s.channels = 2;
+                          s.bitsPerSample = 24;
+                        }),
                    1.0, 2},
-        LengthCase{"FloatStereo", With(Mono16(48000, 12000),
-                                       [](auto& s) {
-                                         s.formatTag = 3;
-                                         s.channels = 2;
-                                         s.bitsPerSample = 32;
-                                       }),
+        LengthCase{"FloatStereo",
+                   With(Mono16(48000, 12000),
+                        [](auto& s) {
+                          s.formatTag = 3;
+                          s.channels = 2;
+                          s.bitsPerSample = 32;
+                        }),
                    0.25, 2},
         LengthCase{"ExtensiblePcm", With(Mono16(44100, 4410), [](auto& s) { s.formatTag = 0xFFFE; }), 0.1, 1},
-        LengthCase{"OddChunkBeforeData", With(Mono16(44100, 44100), [](auto& s) { s.junkBeforeData = 7; }), 1.0, 1},
+        LengthCase{"OddChunkBeforeData", With(Mono16(44100, 44100), [](auto& s) { s.junkBeforeData = 7; }),
+                   1.0, 1},
         LengthCase{"StreamCutShort",  // claims far more data than the file holds
                    With(Mono16(1000, 500), [](auto& s) { s.declaredDataSize = 0x7FFFFFFF; }), 0.5, 1},
         LengthCase{"PartialLastFrame",  // the data chunk ends inside a stereo frame
@@ -108,8 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"NotRiff", {'O', 'g', 'g', 'S', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, "RIFF"},
         BadCase{"TooShort", Truncated(6), "RIFF"},
-        BadCase{"NoFmt", wav_bytes::Build(With(Mono16(44100, 10), [](auto& s) { s.withFmt = false; })), "fmt"},
-        BadCase{"NoData", wav_bytes::Build(With(Mono16(44100, 10), [](auto& s) { s.withData = false; })), "data"},
+        BadCase{"NoFmt", wav_bytes::Build(With(Mono16(44100, 10), [](auto& s) { s.withFmt = false; })),
+                "fmt"},
+        BadCase{"NoData", wav_bytes::Build(With(Mono16(44100, 10), [](auto& s) { s.withData = false; })),
+                "data"},
         BadCase{"FmtCutOff", Truncated(24), "fmt"},
         BadCase{"Compressed", wav_bytes::Build(With(Mono16(44100, 10), [](auto& s) { s.formatTag = 2; })),
                 "unsupported"},
@@ -124,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "channels"},
         BadCase{"ZeroRate", wav_bytes::Build(Mono16(0, 10)), "Hz"},
         BadCase{"WrongBlockAlign",
-                wav_bytes::Build(With(Mono16(44100, 10), [](auto& s) { s.blockAlignOverride = 3; })), "align"}),
+                wav_bytes::Build(With(Mono16(44100, 10), [](auto& s) { s.blockAlignOverride = 3; })),
+                "align"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(WavFormatTest, EncodedPcm16HoldsTheSamplesLittleEndianAfterAStandardHeader) {

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
+#include "engine/core/delegate.h"
 
 #include <stdexcept>
 
-#include "engine/core/delegate.h"
+#include <gtest/gtest.h>
 
 namespace {
 

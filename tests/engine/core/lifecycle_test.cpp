@@ -128,8 +128,10 @@ TEST_F(LifecycleTest, BatchWakesInExecutionOrderThenCreationOrder) {
 }
 
 TEST_F(LifecycleTest, SceneChangeReplacesEverythingButPersistentRoots) {
-  world.RegisterScene("A", [this](engine::World& w) { w.CreateNode("inA")->AddComponent<Recorder>(&log, "inA"); });
-  world.RegisterScene("B", [this](engine::World& w) { w.CreateNode("inB")->AddComponent<Recorder>(&log, "inB"); });
+  world.RegisterScene("A",
+                      [this](engine::World& w) { w.CreateNode("inA")->AddComponent<Recorder>(&log, "inA"); });
+  world.RegisterScene("B",
+                      [this](engine::World& w) { w.CreateNode("inB")->AddComponent<Recorder>(&log, "inB"); });
   engine::Node* keep = world.CreateNode("keep");
   keep->AddComponent<Recorder>(&log, "keep");
   world.DontDestroyOnLoad(keep);

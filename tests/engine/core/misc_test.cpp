@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -116,7 +116,9 @@ TEST(TraceTest, WritesOneJsonObjectPerLineWithFrameTimeAndEvent) {
   std::ifstream in(file);
   std::string line;
   std::getline(in, line);
-  EXPECT_EQ(line, R"({"frame":1,"t":0.3333333432674408,"ev":"smash","ring":3,"y":-1.5,"note":"a \"b\"\n","ok":true})");
+  EXPECT_EQ(
+      line,
+      R"({"frame":1,"t":0.3333333432674408,"ev":"smash","ring":3,"y":-1.5,"note":"a \"b\"\n","ok":true})");
   EXPECT_FALSE(std::getline(in, line));
   std::filesystem::remove(file);
 }

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <glm/gtc/epsilon.hpp>
+#include <gtest/gtest.h>
 
 #include "engine/core/world.h"
 
@@ -27,7 +26,8 @@ TEST(NodeTest, WorldTransformComposesParentChain) {
 }
 
 TEST(NodeTest, EulerAnglesRoundTrip) {
-  for (glm::vec3 e : {glm::vec3(0, 45, 0), glm::vec3(30, 200, 10), glm::vec3(0, 0, 270), glm::vec3(80, 10, 5)}) {
+  for (glm::vec3 e :
+       {glm::vec3(0, 45, 0), glm::vec3(30, 200, 10), glm::vec3(0, 0, 270), glm::vec3(80, 10, 5)}) {
     engine::World world;
     engine::Node* n = world.CreateNode("n");
     n->SetLocalEulerAngles(e);

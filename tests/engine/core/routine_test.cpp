@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -12,7 +12,9 @@ class Runner : public engine::Behaviour<Runner> {
  public:
   std::vector<std::string> log;
 
-  void Mark(const std::string& what) { log.push_back(what + "@" + std::to_string(engine::Time::frameCount())); }
+  void Mark(const std::string& what) {
+    log.push_back(what + "@" + std::to_string(engine::Time::frameCount()));
+  }
 
   engine::Routine CRWaits(float seconds) {
     Mark("begin");

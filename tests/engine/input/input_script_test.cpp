@@ -1,9 +1,10 @@
+#include "engine/input/input_script.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/input/input_script.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ TEST_P(InputScriptErrors, ReportsTheLineAndTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InputScriptErrors,
-    ::testing::Values(BadScript{"abc tap", 1, "not a time"}, BadScript{"# c\n\n1.0 jump", 3, "unknown command"},
+    ::testing::Values(BadScript{"abc tap", 1, "not a time"},
+                      BadScript{"# c\n\n1.0 jump", 3, "unknown command"},
                       BadScript{"1 tap 0.5", 1, "optional x y"}, BadScript{"1 tap 2 0.5", 1, "optional x y"},
                       BadScript{"1 release now", 1, "no arguments"}, BadScript{"1 click", 1, "exactly one"},
                       BadScript{"2 tap\n1 tap", 2, "time order"}, BadScript{"-1 quit", 1, "not a time"},

@@ -1,13 +1,12 @@
 #include "engine/physics/rigidbody.h"
 
-#include <gtest/gtest.h>
-
-#include <glm/gtc/quaternion.hpp>
-
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -194,8 +193,8 @@ TEST_F(RigidbodyTest, BodyStartsFromTheNodesRotationAndKeepsAnOffsetBoxInPlace) 
   ExpectVecNear(rb->worldCenterOfMass(), {0, 1, 0}, 1e-5f);
   Steps(3);
   ExpectVecNear(n->position(), {0, 0, 0}, 1e-5f);
-  EXPECT_NEAR(std::abs(glm::dot(n->rotation(), glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)))), 1.0f,
-              1e-5f);
+  EXPECT_NEAR(std::abs(glm::dot(n->rotation(), glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)))),
+              1.0f, 1e-5f);
 }
 
 TEST_F(RigidbodyTest, MovingTheNodeCarriesTheBodyAlong) {

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
+#include "engine/render/bounds.h"
 
 #include <glm/gtc/epsilon.hpp>
+#include <gtest/gtest.h>
 
 #include "engine/core/world.h"
-#include "engine/render/bounds.h"
 #include "engine/render/mesh_primitives.h"
 #include "engine/render/mesh_renderer.h"
 
@@ -13,8 +13,8 @@ using engine::Bounds;
 
 void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, const char* what) {
   EXPECT_TRUE(glm::all(glm::epsilonEqual(actual, expected, 1e-4f)))
-      << what << ": got (" << actual.x << ", " << actual.y << ", " << actual.z << "), expected (" << expected.x
-      << ", " << expected.y << ", " << expected.z << ")";
+      << what << ": got (" << actual.x << ", " << actual.y << ", " << actual.z << "), expected ("
+      << expected.x << ", " << expected.y << ", " << expected.z << ")";
 }
 
 TEST(BoundsTest, EmptyBoxTakesTheFirstPointThenGrows) {
@@ -56,15 +56,15 @@ TEST_P(MeshBoundsUnderTransform, WorldBoxFollowsTheNode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MeshBoundsUnderTransform,
-    ::testing::Values(TransformCase{"identity", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {2, 1, 4}},
-                      TransformCase{"translated", {3, -1, 4}, {0, 0, 0}, {1, 1, 1}, {3, -1, 4}, {2, 1, 4}},
-                      // A quarter turn about y swaps the box's x and z extents.
-                      TransformCase{"rotated90y", {0, 0, 0}, {0, 90, 0}, {1, 1, 1}, {0, 0, 0}, {4, 1, 2}},
-                      TransformCase{"rotated90x", {0, 0, 0}, {90, 0, 0}, {1, 1, 1}, {0, 0, 0}, {2, 4, 1}},
-                      TransformCase{"scaled", {0, 0, 0}, {0, 0, 0}, {2, 3, 0.5f}, {0, 0, 0}, {4, 3, 2}},
-                      // 45° about y: the box around a rotated 2 x 4 rectangle is 3√2 on each side.
-                      TransformCase{"rotated45y", {0, 0, 0}, {0, 45, 0}, {1, 1, 1}, {0, 0, 0},
-                                    {4.242641f, 1, 4.242641f}}),
+    ::testing::Values(
+        TransformCase{"identity", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {2, 1, 4}},
+        TransformCase{"translated", {3, -1, 4}, {0, 0, 0}, {1, 1, 1}, {3, -1, 4}, {2, 1, 4}},
+        // A quarter turn about y swaps the box's x and z extents.
+        TransformCase{"rotated90y", {0, 0, 0}, {0, 90, 0}, {1, 1, 1}, {0, 0, 0}, {4, 1, 2}},
+        TransformCase{"rotated90x", {0, 0, 0}, {90, 0, 0}, {1, 1, 1}, {0, 0, 0}, {2, 4, 1}},
+        TransformCase{"scaled", {0, 0, 0}, {0, 0, 0}, {2, 3, 0.5f}, {0, 0, 0}, {4, 3, 2}},
+        // 45° about y: the box around a rotated 2 x 4 rectangle is 3√2 on each side.
+        TransformCase{"rotated45y", {0, 0, 0}, {0, 45, 0}, {1, 1, 1}, {0, 0, 0}, {4.242641f, 1, 4.242641f}}),
     [](const ::testing::TestParamInfo<TransformCase>& param) { return param.param.name; });
 
 TEST(MeshBoundsTest, ParentedRendererUsesTheWholeChainAndFollowsTheParent) {

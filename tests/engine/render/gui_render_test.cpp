@@ -1,7 +1,5 @@
 // Renders with a real window and OpenGL ES (Mesa under Xvfb in CI) and checks the picture by
 // regions and colours. Skips when there is no display to open a window on.
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <string>
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -34,16 +33,18 @@ int Channel(float v) { return static_cast<int>(v * 255.0f + 0.5f); }
 ::testing::AssertionResult Near(glm::u8vec4 px, glm::vec4 expected, int tolerance) {
   for (int i = 0; i < 3; ++i)
     if (std::abs(static_cast<int>(px[i]) - Channel(expected[i])) > tolerance)
-      return ::testing::AssertionFailure() << "pixel (" << int(px.r) << ", " << int(px.g) << ", " << int(px.b)
-                                           << ") is not within " << tolerance << " of (" << Channel(expected.r)
-                                           << ", " << Channel(expected.g) << ", " << Channel(expected.b) << ")";
+      return ::testing::AssertionFailure()
+             << "pixel (" << int(px.r) << ", " << int(px.g) << ", " << int(px.b) << ") is not within "
+             << tolerance << " of (" << Channel(expected.r) << ", " << Channel(expected.g) << ", "
+             << Channel(expected.b) << ")";
   return ::testing::AssertionSuccess();
 }
 
 class GuiRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display to open a window on";
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+      GTEST_SKIP() << "no display to open a window on";
     engine::WindowOptions options;
     options.size = {270, 480};
     window = engine::Window::Create(options);
@@ -93,7 +94,8 @@ TEST_F(GuiRenderTest, GradientBackgroundAndLitMeshLandWhereExpected) {
   auto ballMat = engine::Material::Create("Custom/self-illumni-spec");
   ballMat->SetColor(kBallColor);
   ballMat->SetEnableInstancing(true);
-  world->CreateNode("Ball")->AddComponent<engine::MeshRenderer>(engine::primitives::Sphere(1.0f, 48, 24), ballMat);
+  world->CreateNode("Ball")->AddComponent<engine::MeshRenderer>(engine::primitives::Sphere(1.0f, 48, 24),
+                                                                ballMat);
 
   const engine::PixelImage img = Draw();
   ASSERT_EQ(img.width, window->drawableSize().x);
@@ -130,7 +132,8 @@ TEST_F(GuiRenderTest, InstancedBatchDrawsEveryInstance) {
   auto box = engine::primitives::Box({0.5f, 0.5f, 0.5f});
   // A row of boxes across the screen: one draw call must paint all of them.
   const float xs[] = {-1.2f, 0.0f, 1.2f};
-  for (float x : xs) world->CreateNode("box")->AddComponent<engine::MeshRenderer>(box, mat)->node()->SetPosition({x, 0, 0});
+  for (float x : xs)
+    world->CreateNode("box")->AddComponent<engine::MeshRenderer>(box, mat)->node()->SetPosition({x, 0, 0});
   const engine::PixelImage img = Draw();
   EXPECT_EQ(renderer->stats().drawCalls, 2);
   for (float x : xs) {
@@ -144,19 +147,23 @@ TEST_F(GuiRenderTest, InstancedBatchDrawsEveryInstance) {
 TEST_F(GuiRenderTest, UiQuadsBlendOverTheSceneInsideTheirClip) {
   engine::UiDrawList ui;
   const glm::vec4 red{1, 0, 0, 1};
-  const engine::UiVertex quad[4] = {{{0, 0}, {0, 0}, red}, {{100, 0}, {1, 0}, red}, {{100, 100}, {1, 1}, red},
-                                    {{0, 100}, {0, 1}, red}};
+  const engine::UiVertex quad[4] = {
+      {{0, 0}, {0, 0}, red}, {{100, 0}, {1, 0}, red}, {{100, 100}, {1, 1}, red}, {{0, 100}, {0, 1}, red}};
   ui.PushClip({0, 0, 50, 100});  // only the left half of the quad may show
   ui.AddQuad(nullptr, quad);
   ui.PopClip();
   const glm::vec4 halfWhite{1, 1, 1, 0.5f};
-  const engine::UiVertex veil[4] = {{{150, 200}, {0, 0}, halfWhite}, {{250, 200}, {1, 0}, halfWhite},
-                                    {{250, 300}, {1, 1}, halfWhite}, {{150, 300}, {0, 1}, halfWhite}};
+  const engine::UiVertex veil[4] = {{{150, 200}, {0, 0}, halfWhite},
+                                    {{250, 200}, {1, 0}, halfWhite},
+                                    {{250, 300}, {1, 1}, halfWhite},
+                                    {{150, 300}, {0, 1}, halfWhite}};
   ui.AddQuad(nullptr, veil);
   renderer->SetUiDrawList(&ui);
   const engine::PixelImage img = Draw();
   const glm::vec2 scale = glm::vec2(window->drawableSize()) / glm::vec2(window->size());
-  auto at = [&](float x, float y) { return img.At(static_cast<int>(x * scale.x), static_cast<int>(y * scale.y)); };
+  auto at = [&](float x, float y) {
+    return img.At(static_cast<int>(x * scale.x), static_cast<int>(y * scale.y));
+  };
   EXPECT_TRUE(Near(at(25, 50), red, 1));
   EXPECT_FALSE(Near(at(75, 50), red, 40)) << "drawn outside its clip";
   // Half-transparent white over the gradient lands halfway between the two.

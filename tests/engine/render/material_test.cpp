@@ -1,6 +1,7 @@
+#include "engine/render/material.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/render/material.h"
 #include "render_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "engine/render/camera.h"
 #include "engine/render/mesh_primitives.h"
@@ -42,7 +42,10 @@ TEST_P(PrimitiveWinding, FrontFacesPointOutwards) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, PrimitiveWinding,
-    ::testing::Values(PrimitiveCase{"Box", [] { return engine::primitives::Box({1, 2, 3}); }},
+    ::testing::Values(PrimitiveCase{"Box",
+                                    [] {
+                                      return engine::primitives::Box({1, 2, 3});
+                                    }},
                       PrimitiveCase{"Sphere", [] { return engine::primitives::Sphere(0.5f, 12, 6); }},
                       PrimitiveCase{"Cylinder", [] { return engine::primitives::Cylinder(0.5f, 2.0f, 10); }}),
     [](const ::testing::TestParamInfo<PrimitiveCase>& param) { return param.param.name; });

@@ -1,7 +1,8 @@
+#include "engine/render/particle_system.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
-#include "engine/render/particle_system.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // A headless scene for renderer tests: a world, a renderer on the null backend and a camera
 // ten units back on -z looking along +z at the origin. Log lines are captured so tests can
 // check what was reported.
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -45,8 +45,8 @@ class RenderScene : public ::testing::Test {
   }
   ~RenderScene() override { world.RemoveSubsystem(&renderer); }
 
-  engine::MeshRenderer* AddRenderer(const std::string& name, engine::MeshPtr mesh, engine::MaterialPtr material,
-                                    glm::vec3 position = glm::vec3(0.0f)) {
+  engine::MeshRenderer* AddRenderer(const std::string& name, engine::MeshPtr mesh,
+                                    engine::MaterialPtr material, glm::vec3 position = glm::vec3(0.0f)) {
     engine::Node* n = world.CreateNode(name);
     n->SetPosition(position);
     return n->AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(material));

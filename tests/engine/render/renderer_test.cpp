@@ -21,7 +21,8 @@ TEST_F(RendererTest, RenderersSharingMeshAndInstancingMaterialAreOneDrawCall) {
   auto mesh = engine::primitives::Box();
   auto mat = InstancedMaterial({1, 0, 0, 1});
   constexpr int kCount = 40;
-  for (int i = 0; i < kCount; ++i) AddRenderer("seg", mesh, mat, {static_cast<float>(i % 8) * 0.5f - 2.0f, 0, 0});
+  for (int i = 0; i < kCount; ++i)
+    AddRenderer("seg", mesh, mat, {static_cast<float>(i % 8) * 0.5f - 2.0f, 0, 0});
   Step();
   EXPECT_EQ(stats().drawCalls, 1);
   EXPECT_EQ(stats().instances, kCount);
@@ -35,7 +36,8 @@ TEST_F(RendererTest, TwoMaterialsMakeTwoBatchesWhateverTheCreationOrder) {
   auto red = InstancedMaterial({1, 0, 0, 1});
   auto blue = InstancedMaterial({0, 0, 1, 1});
   // Interleaved on purpose: batching must sort, not merely join neighbours.
-  for (int i = 0; i < 20; ++i) AddRenderer("seg", mesh, i % 2 ? red : blue, {static_cast<float>(i % 5) - 2.0f, 0, 0});
+  for (int i = 0; i < 20; ++i)
+    AddRenderer("seg", mesh, i % 2 ? red : blue, {static_cast<float>(i % 5) - 2.0f, 0, 0});
   Step();
   EXPECT_EQ(stats().drawCalls, 2);
   EXPECT_EQ(stats().instances, 20);

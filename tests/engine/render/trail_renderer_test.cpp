@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/render/trail_renderer.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

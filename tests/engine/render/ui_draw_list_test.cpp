@@ -1,6 +1,7 @@
+#include "engine/render/ui_draw_list.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/render/ui_draw_list.h"
 #include "render_fixture.h"
 
 namespace {

@@ -1,20 +1,20 @@
 #include "engine/storage/prefs_store.h"
 
+#include <climits>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <climits>
-#include <fstream>
-#include <sstream>
-#include <iterator>
-#include <regex>
-#include <string>
-#include <utility>
-#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/storage/temp_folder.h"
@@ -277,7 +277,8 @@ std::string GarbledPage(const fs::path& folder) {
   constexpr size_t kScribbleFromEnd = 3000;
   constexpr size_t kScribbleLength = 1000;
   std::string bytes = FullStore(folder);
-  for (size_t i = bytes.size() - kScribbleFromEnd; i < bytes.size() - kScribbleFromEnd + kScribbleLength; ++i) {
+  for (size_t i = bytes.size() - kScribbleFromEnd; i < bytes.size() - kScribbleFromEnd + kScribbleLength;
+       ++i) {
     bytes[i] = static_cast<char>(i * 31);
   }
   return bytes;
@@ -287,8 +288,9 @@ std::string ForeignLayout(const fs::path& folder) {
   const fs::path file = folder / "foreign.db";
   sqlite3* db = nullptr;
   EXPECT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE prefs (id INTEGER PRIMARY KEY, name TEXT)", nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  EXPECT_EQ(
+      sqlite3_exec(db, "CREATE TABLE prefs (id INTEGER PRIMARY KEY, name TEXT)", nullptr, nullptr, nullptr),
+      SQLITE_OK);
   sqlite3_close(db);
   const std::string bytes = ReadFile(file);
   fs::remove(file);
@@ -331,11 +333,11 @@ TEST_P(DamagedStoreTest, IsMovedAsideWithOneWarningAndAFreshStoreTakesOver) {
   EXPECT_EQ(log.At(log::Level::Warn).size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStoreTest,
-                         ::testing::Values(DamagedFile{"Garbage", Garbage}, DamagedFile{"Truncated", TruncatedStore},
-                                           DamagedFile{"GarbledPage", GarbledPage},
-                                           DamagedFile{"ForeignLayout", ForeignLayout}),
-                         [](const ::testing::TestParamInfo<DamagedFile>& kind) { return std::string(kind.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DamagedStoreTest,
+    ::testing::Values(DamagedFile{"Garbage", Garbage}, DamagedFile{"Truncated", TruncatedStore},
+                      DamagedFile{"GarbledPage", GarbledPage}, DamagedFile{"ForeignLayout", ForeignLayout}),
+    [](const ::testing::TestParamInfo<DamagedFile>& kind) { return std::string(kind.param.name); });
 
 TEST_F(DamagedStoreTest, CompanionFilesTravelWithTheDamagedStore) {
   WriteFile(File(), Garbage(folder_.path()));
@@ -411,7 +413,8 @@ TEST_P(KillDuringWritesTest, EveryReportedWriteSurvivesSigkill) {
 
   std::vector<int> reported;
   int index = 0;
-  while (static_cast<int>(reported.size()) < killAfter && read(pipeFds[0], &index, sizeof(index)) == sizeof(index)) {
+  while (static_cast<int>(reported.size()) < killAfter &&
+         read(pipeFds[0], &index, sizeof(index)) == sizeof(index)) {
     reported.push_back(index);
   }
   ASSERT_EQ(kill(child, SIGKILL), 0);
@@ -420,7 +423,8 @@ TEST_P(KillDuringWritesTest, EveryReportedWriteSurvivesSigkill) {
   // Reports already in the pipe when the signal landed count too.
   while (read(pipeFds[0], &index, sizeof(index)) == sizeof(index)) reported.push_back(index);
   close(pipeFds[0]);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended on its own, status " << status;
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+      << "child ended on its own, status " << status;
   ASSERT_GE(static_cast<int>(reported.size()), killAfter);
 
   LogCapture log;

@@ -1,13 +1,13 @@
 #pragma once
 // A folder of its own under the system temp directory for one test, removed with everything
 // in it when the test ends, so tests never see each other's files (even under ctest -j).
-#include <unistd.h>
-
 #include <atomic>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace engine {
 
@@ -16,8 +16,8 @@ class TempFolder {
   TempFolder() {
     static std::atomic<int> counter{0};
     std::random_device entropy;
-    const std::string name = "vorlintz-storage-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
-                             std::to_string(entropy());
+    const std::string name = "vorlintz-storage-" + std::to_string(getpid()) + "-" +
+                             std::to_string(counter++) + "-" + std::to_string(entropy());
     path_ = std::filesystem::temp_directory_path() / name;
     std::filesystem::create_directories(path_);
   }

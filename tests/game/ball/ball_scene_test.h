@@ -2,13 +2,13 @@
 // Test fixture pieces for the ball: the real start scene and in-game scene, headless, with a
 // small tower given as a band-table recipe, driven frame by frame with scripted input. Each
 // fixture gets a fresh world, an empty in-memory save and a seeded generator.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -38,9 +38,9 @@ inline constexpr float kFacingAngle = 22.5f;
 // One group of `rings` 8-part rings with the deadly segment indices `deadly` (JSON).
 inline std::string Group(int rings, std::string_view deadly = "[]") {
   return "{\"stackType\": \"STACK_8_PARTS\", \"minStackNumber\": " + std::to_string(rings) +
-         ", \"maxStackNumber\": " + std::to_string(rings) + ", \"firstStackAngle\": " +
-         std::to_string(kFacingAngle) + ", \"rotationChangeAmount\": 0, \"listIndexOfDeadlyPart\": " +
-         std::string(deadly) + "}";
+         ", \"maxStackNumber\": " + std::to_string(rings) +
+         ", \"firstStackAngle\": " + std::to_string(kFacingAngle) +
+         ", \"rotationChangeAmount\": 0, \"listIndexOfDeadlyPart\": " + std::string(deadly) + "}";
 }
 
 // A band table with one open-ended band, a still pillar, and one recipe: `groups`.

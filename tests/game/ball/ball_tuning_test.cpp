@@ -1,10 +1,10 @@
 // The ball's tuning values: defaults when left out, and one clear message naming the value
 // when one is wrong.
-#include <gtest/gtest.h>
+#include "game/ball/ball_tuning.h"
 
 #include <string>
 
-#include "game/ball/ball_tuning.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -59,10 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"FallSlowerThanJump", R"({"ball": {"jumpUpVelocity": 15, "fallDownVelocity": -10}})",
                 "ball.fallDownVelocity", "jumpUpVelocity"},
         BadCase{"Typo", R"({"ball": {"jumpUpVelocty": 15}})", "ball.jumpUpVelocty", "unknown key"},
-        BadCase{"NotANumber", R"({"camera": {"smoothTime": "fast"}})", "camera.smoothTime", "expected a number"},
+        BadCase{"NotANumber", R"({"camera": {"smoothTime": "fast"}})", "camera.smoothTime",
+                "expected a number"},
         BadCase{"ZeroTime", R"({"ball": {"immortalModeTime": 0}})", "ball.immortalModeTime", "above 0"},
         BadCase{"ShortVector", R"({"camera": {"offset": [0, 5]}})", "camera.offset", "three numbers"},
-        BadCase{"ScalesCrossed", R"({"ball": {"minScale": 1.5, "maxScale": 1.2}})", "ball.minScale", "maxScale"},
+        BadCase{"ScalesCrossed", R"({"ball": {"minScale": 1.5, "maxScale": 1.2}})", "ball.minScale",
+                "maxScale"},
         BadCase{"SectionNotAnObject", R"({"effects": 3})", "effects", "expected an object"},
         BadCase{"BrokenJson", "{\"ball\": {", "(root)", "not valid JSON"}),
     [](const auto& c) { return std::string(c.param.name); });

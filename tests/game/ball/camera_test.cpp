@@ -1,14 +1,15 @@
 // The cameras: the field of view by screen shape, the smoothing, and the in-game camera that
 // follows the ball's landings downwards only and stands still while the ball is dead.
-#include <gtest/gtest.h>
+#include "engine/render/camera.h"
 
 #include <optional>
+
+#include <gtest/gtest.h>
 
 #include "ball_scene_test.h"
 #include "engine/core/node.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/render/camera.h"
 #include "game/ball/camera_rotator.h"
 #include "game/ball/field_of_view_table.h"
 #include "game/ball/set_camera.h"
@@ -30,21 +31,22 @@ class FieldOfViewTest : public ::testing::TestWithParam<FovCase> {};
 TEST_P(FieldOfViewTest, TheScreensShapePicksTheFieldOfView) {
   const FovCase& c = GetParam();
   const float r = FieldOfViewTable::RoundedAspect({c.width, c.height});
-  EXPECT_EQ(FieldOfViewTable::FieldOfViewFor(r, FieldOfViewTable::Camera::Following), c.following) << "r " << r;
+  EXPECT_EQ(FieldOfViewTable::FieldOfViewFor(r, FieldOfViewTable::Camera::Following), c.following)
+      << "r " << r;
   EXPECT_EQ(FieldOfViewTable::FieldOfViewFor(r, FieldOfViewTable::Camera::Fixed), c.fixed) << "r " << r;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, FieldOfViewTest,
-    ::testing::Values(FovCase{1080, 1920, 60.0f, 60.0f},          // 1.78
-                      FovCase{1080, 2340, 65.0f, 67.5f},          // 2.17
-                      FovCase{1080, 2400, 65.0f, 67.5f},          // 2.22
-                      FovCase{1440, 3120, 65.0f, 67.5f},          // 2.17
-                      FovCase{1080, 2376, 65.0f, std::nullopt},   // 2.2: the fixed camera's gap
-                      FovCase{1000, 1690, 60.0f, 60.0f},          // 1.69: the earlier range wins
-                      FovCase{1000, 1700, 65.0f, 67.5f},          // 1.7
-                      FovCase{768, 1024, 60.0f, 60.0f},           // 1.33
-                      FovCase{1000, 1800, std::nullopt, std::nullopt},  // 1.8: not listed
+    ::testing::Values(FovCase{1080, 1920, 60.0f, 60.0f},                 // 1.78
+                      FovCase{1080, 2340, 65.0f, 67.5f},                 // 2.17
+                      FovCase{1080, 2400, 65.0f, 67.5f},                 // 2.22
+                      FovCase{1440, 3120, 65.0f, 67.5f},                 // 2.17
+                      FovCase{1080, 2376, 65.0f, std::nullopt},          // 2.2: the fixed camera's gap
+                      FovCase{1000, 1690, 60.0f, 60.0f},                 // 1.69: the earlier range wins
+                      FovCase{1000, 1700, 65.0f, 67.5f},                 // 1.7
+                      FovCase{768, 1024, 60.0f, 60.0f},                  // 1.33
+                      FovCase{1000, 1800, std::nullopt, std::nullopt},   // 1.8: not listed
                       FovCase{1920, 1080, std::nullopt, std::nullopt}),  // landscape
     [](const auto& c) { return std::to_string(c.param.width) + "x" + std::to_string(c.param.height); });
 

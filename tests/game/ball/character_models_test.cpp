@@ -1,14 +1,15 @@
 // The ball's looks: one per character, each its own, the plain ball in the shared material,
 // every one the plain ball's height so landings measure the same.
-#include <gtest/gtest.h>
+#include "game/ball/character_models.h"
 
 #include <set>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/node.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/ball/character_models.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ struct Built {
   engine::MaterialPtr shared = engine::Material::Create("Custom/self-illumni-spec");
   std::vector<engine::Node*> looks;
   Built() {
-    for (int i = 0; i < CharacterModels::kCount; ++i) looks.push_back(CharacterModels::Build(i, *parent, kRadius, shared));
+    for (int i = 0; i < CharacterModels::kCount; ++i)
+      looks.push_back(CharacterModels::Build(i, *parent, kRadius, shared));
   }
 };
 
@@ -28,7 +30,8 @@ TEST(CharacterModels, ThereAreAtLeastElevenEachWithAPaletteAndSignatureColour) {
   EXPECT_GE(CharacterModels::Palette().size(), 11u);
   EXPECT_EQ(CharacterModels::SignatureColors().size(), static_cast<std::size_t>(CharacterModels::kCount));
   Built b;
-  for (int i = 0; i < CharacterModels::kCount; ++i) ASSERT_NE(b.looks[static_cast<std::size_t>(i)], nullptr) << i;
+  for (int i = 0; i < CharacterModels::kCount; ++i)
+    ASSERT_NE(b.looks[static_cast<std::size_t>(i)], nullptr) << i;
   EXPECT_EQ(CharacterModels::Build(CharacterModels::kCount, *b.parent, kRadius, b.shared), nullptr);
 }
 
@@ -50,7 +53,8 @@ TEST(CharacterModels, EveryLookIsItsOwnMeshOrPainting) {
     std::vector<uint8_t> pixels;
     if (const auto& t = r->sharedMaterial()->mainTexture()) pixels = t->pixels();
     const auto key = std::make_pair(r->mesh()->vertexCount() * 7919 + r->mesh()->triangleCount(), pixels);
-    EXPECT_TRUE(seen.insert(key).second) << CharacterModels::Name(static_cast<int>(i)) << " looks like another";
+    EXPECT_TRUE(seen.insert(key).second)
+        << CharacterModels::Name(static_cast<int>(i)) << " looks like another";
     std::string why;
     EXPECT_TRUE(r->mesh()->Validate(&why)) << CharacterModels::Name(static_cast<int>(i)) << ": " << why;
   }

@@ -1,8 +1,10 @@
 // The pooled effects: decals that reuse their slot once faded, rings smashed clearing every
 // decal, the fading ring's shape and colour over its half second, and the dust burst's life.
-#include <gtest/gtest.h>
+#include "game/ball/effect_manager.h"
 
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/node.h"
 #include "engine/core/random.h"
@@ -11,7 +13,6 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/ball/ball_tuning.h"
-#include "game/ball/effect_manager.h"
 #include "game/ball/effect_templates.h"
 #include "game/ball/fading_stack_controller.h"
 #include "game/ball/splashes_texture_controller.h"
@@ -43,7 +44,9 @@ class EffectsTest : public ::testing::Test {
     }
     return false;
   }
-  const std::vector<SplashesTextureController*>& decals() const { return effects->listSplashesTextureControl(); }
+  const std::vector<SplashesTextureController*>& decals() const {
+    return effects->listSplashesTextureControl();
+  }
   static bool Active(const engine::Component* c) { return c->node()->activeInHierarchy(); }
 
   engine::World world;
@@ -99,7 +102,9 @@ TEST_F(EffectsTest, ADecalIsNeverMoreOpaqueThanFourFifthsAndFadesOut) {
   for (SplashesTextureController* d : decals()) {
     const glm::vec4 c = d->spRender->color();
     // The frame that lays a decal takes the first step of its fade (of at least a second).
-    EXPECT_GE(c.a, SplashesTextureController::kMinAlpha * (1.0f - kFrame / SplashesTextureController::kMinFadeSeconds) - 1e-6f);
+    EXPECT_GE(c.a, SplashesTextureController::kMinAlpha *
+                           (1.0f - kFrame / SplashesTextureController::kMinFadeSeconds) -
+                       1e-6f);
     EXPECT_LE(c.a, SplashesTextureController::kMaxAlpha);
     EXPECT_EQ(glm::vec3(c), glm::vec3(kBlue)) << "tinted with the given colour";
   }

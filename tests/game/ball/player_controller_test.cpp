@@ -1,10 +1,10 @@
 // The ball on small towers, driven by scripted presses and releases: taps, holds onto safe and
 // deadly segments, the fire mode and its charge, the camera's target, the tower's foot, the
 // revive and input over the interface.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "ball_scene_test.h"
 #include "engine/core/node.h"
@@ -64,7 +64,8 @@ TEST_F(PlayerTest, ASmashTakesEverySplashOffTheTowerAtOnce) {
   Frames(10);
   Press();
   ASSERT_TRUE(FramesUntil([&] { return Standing() < 3u; }));
-  EXPECT_EQ(ActiveCount(effects().listSplashesTextureControl()), 0) << "a splash was left to go down with a ring";
+  EXPECT_EQ(ActiveCount(effects().listSplashesTextureControl()), 0)
+      << "a splash was left to go down with a ring";
   for (const SplashesTextureController* decal : effects().listSplashesTextureControl())
     EXPECT_EQ(decal->node()->parent(), nullptr);
 }
@@ -142,7 +143,8 @@ TEST_F(PlayerTest, FireStartsOnThe38thConsecutiveSmashAt60FpsAndBurnsThreeSecond
         return !player().isImmortal();
       },
       400));
-  EXPECT_NEAR(static_cast<float>(frames) * ball_test::kFrame, player().immortalModeTime, 2.0f * ball_test::kFrame);
+  EXPECT_NEAR(static_cast<float>(frames) * ball_test::kFrame, player().immortalModeTime,
+              2.0f * ball_test::kFrame);
   EXPECT_EQ(player().currentTimeCount(), 0.0f);
   EXPECT_FALSE(player().fireEffect->node()->activeSelf());
 }

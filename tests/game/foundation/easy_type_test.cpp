@@ -1,8 +1,8 @@
 #include "game/foundation/easy_type.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -54,16 +54,26 @@ struct Point {
 // Points where single-precision arithmetic is exact.
 TEST(EasyTypeTest, PolynomialCurvesAtQuarterPoints) {
   const Point points[] = {
-      {&EasyType::EaseInQuad, 0.5f, 0.25f},         {&EasyType::EaseOutQuad, 0.5f, 0.75f},
-      {&EasyType::EaseInOutQuad, 0.25f, 0.125f},    {&EasyType::EaseInOutQuad, 0.5f, 0.5f},
-      {&EasyType::EaseInOutQuad, 0.75f, 0.875f},    {&EasyType::EaseInCubic, 0.5f, 0.125f},
-      {&EasyType::EaseOutCubic, 0.5f, 0.875f},      {&EasyType::EaseInOutCubic, 0.25f, 0.0625f},
-      {&EasyType::EaseInOutCubic, 0.5f, 0.5f},      {&EasyType::EaseInOutCubic, 0.75f, 0.9375f},
-      {&EasyType::EaseInQuart, 0.5f, 0.0625f},      {&EasyType::EaseOutQuart, 0.5f, 0.9375f},
-      {&EasyType::EaseInOutQuart, 0.25f, 1 / 32.0f}, {&EasyType::EaseInOutQuart, 0.5f, 0.5f},
-      {&EasyType::EaseInOutQuart, 0.75f, 31 / 32.0f}, {&EasyType::EaseInQuint, 0.5f, 1 / 32.0f},
-      {&EasyType::EaseOutQuint, 0.5f, 31 / 32.0f},  {&EasyType::EaseInOutQuint, 0.25f, 1 / 64.0f},
-      {&EasyType::EaseInOutQuint, 0.5f, 0.5f},      {&EasyType::EaseInOutQuint, 0.75f, 63 / 64.0f},
+      {&EasyType::EaseInQuad, 0.5f, 0.25f},
+      {&EasyType::EaseOutQuad, 0.5f, 0.75f},
+      {&EasyType::EaseInOutQuad, 0.25f, 0.125f},
+      {&EasyType::EaseInOutQuad, 0.5f, 0.5f},
+      {&EasyType::EaseInOutQuad, 0.75f, 0.875f},
+      {&EasyType::EaseInCubic, 0.5f, 0.125f},
+      {&EasyType::EaseOutCubic, 0.5f, 0.875f},
+      {&EasyType::EaseInOutCubic, 0.25f, 0.0625f},
+      {&EasyType::EaseInOutCubic, 0.5f, 0.5f},
+      {&EasyType::EaseInOutCubic, 0.75f, 0.9375f},
+      {&EasyType::EaseInQuart, 0.5f, 0.0625f},
+      {&EasyType::EaseOutQuart, 0.5f, 0.9375f},
+      {&EasyType::EaseInOutQuart, 0.25f, 1 / 32.0f},
+      {&EasyType::EaseInOutQuart, 0.5f, 0.5f},
+      {&EasyType::EaseInOutQuart, 0.75f, 31 / 32.0f},
+      {&EasyType::EaseInQuint, 0.5f, 1 / 32.0f},
+      {&EasyType::EaseOutQuint, 0.5f, 31 / 32.0f},
+      {&EasyType::EaseInOutQuint, 0.25f, 1 / 64.0f},
+      {&EasyType::EaseInOutQuint, 0.5f, 0.5f},
+      {&EasyType::EaseInOutQuint, 0.75f, 63 / 64.0f},
       {&EasyType::Liner, 0.3f, 0.3f},
   };
   for (const Point& p : points) EXPECT_EQ(p.fn(p.t), p.expected) << "t = " << p.t;
@@ -95,7 +105,8 @@ TEST(EasyTypeTest, ElasticCurvesAreContinuousAtTheirSingularPoints) {
 
 TEST(EasyTypeTest, MatchedLerpTypeDispatchesToEachCurve) {
   for (const Curve& c : kCurves)
-    for (float t : {0.1f, 0.3f, 0.5f, 0.85f}) EXPECT_EQ(EasyType::MatchedLerpType(c.type, t), c.fn(t)) << c.name;
+    for (float t : {0.1f, 0.3f, 0.5f, 0.85f})
+      EXPECT_EQ(EasyType::MatchedLerpType(c.type, t), c.fn(t)) << c.name;
 }
 
 TEST(EasyTypeTest, MatchedLerpTypeOutsideTheTableReturnsT) {

@@ -1,11 +1,11 @@
 #include "game/foundation/event_manager.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/node.h"
 #include "engine/core/world.h"
@@ -74,7 +74,8 @@ TEST_F(EventManagerTest, EachRaiserRaisesExactlyItsEvent) {
   std::vector<Recorder> recorders;
   recorders.reserve(std::size(kWiring));
   for (const Wiring& w : kWiring) recorders.push_back({w.name, &log});
-  for (std::size_t i = 0; i < std::size(kWiring); ++i) (hub->*kWiring[i].event).Add<&Recorder::Hear>(&recorders[i]);
+  for (std::size_t i = 0; i < std::size(kWiring); ++i)
+    (hub->*kWiring[i].event).Add<&Recorder::Hear>(&recorders[i]);
 
   for (const Wiring& w : kWiring) {
     log.clear();

@@ -1,10 +1,10 @@
 #include "game/foundation/player_prefs_controller.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/node.h"
 #include "engine/core/world.h"
@@ -62,7 +62,8 @@ struct WriteCase {
   int stored;
 };
 
-class PlayerPrefsWriteTest : public PlayerPrefsControllerTest, public ::testing::WithParamInterface<WriteCase> {};
+class PlayerPrefsWriteTest : public PlayerPrefsControllerTest,
+                             public ::testing::WithParamInterface<WriteCase> {};
 
 TEST_P(PlayerPrefsWriteTest, WritesItsKey) {
   GetParam().write();
@@ -72,13 +73,14 @@ TEST_P(PlayerPrefsWriteTest, WritesItsKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, PlayerPrefsWriteTest,
-    ::testing::Values(WriteCase{"SetCurrency", [] { Facade::SetCurrency(42); }, "currency", 42},
-                      WriteCase{"SetPlayerType", [] { Facade::SetPlayerType(3); }, "selected_type", 3},
-                      WriteCase{"SetPlayerUnlock", [] { Facade::SetPlayerUnlock(5); }, "unlocked_type_5", 1},
-                      WriteCase{"SetPlayerUnlockTwoDigits", [] { Facade::SetPlayerUnlock(12); }, "unlocked_type_12", 1},
-                      WriteCase{"SetPlayerUnlockNegative", [] { Facade::SetPlayerUnlock(-3); }, "unlocked_type_-3", 1},
-                      WriteCase{"SetVibrationOff", [] { Facade::SetVibration(0); }, "VIBRATION_KEY", 0},
-                      WriteCase{"SetVibrationOn", [] { Facade::SetVibration(1); }, "VIBRATION_KEY", 1}),
+    ::testing::Values(
+        WriteCase{"SetCurrency", [] { Facade::SetCurrency(42); }, "currency", 42},
+        WriteCase{"SetPlayerType", [] { Facade::SetPlayerType(3); }, "selected_type", 3},
+        WriteCase{"SetPlayerUnlock", [] { Facade::SetPlayerUnlock(5); }, "unlocked_type_5", 1},
+        WriteCase{"SetPlayerUnlockTwoDigits", [] { Facade::SetPlayerUnlock(12); }, "unlocked_type_12", 1},
+        WriteCase{"SetPlayerUnlockNegative", [] { Facade::SetPlayerUnlock(-3); }, "unlocked_type_-3", 1},
+        WriteCase{"SetVibrationOff", [] { Facade::SetVibration(0); }, "VIBRATION_KEY", 0},
+        WriteCase{"SetVibrationOn", [] { Facade::SetVibration(1); }, "VIBRATION_KEY", 1}),
     [](const ::testing::TestParamInfo<WriteCase>& p) { return std::string(p.param.what); });
 
 TEST_F(PlayerPrefsControllerTest, DebitOfExactlyTheBalanceLeavesZero) {

@@ -1,7 +1,5 @@
 #include "game/foundation/plugin_extension.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
 #include <map>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
 
 #include "engine/core/random.h"
 #include "engine/core/world.h"

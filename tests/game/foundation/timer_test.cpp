@@ -1,9 +1,9 @@
 #include "game/foundation/timer.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -18,7 +18,8 @@ class Owner : public engine::Behaviour<Owner> {};
 // that the misuse was reported.
 struct LogCapture {
   LogCapture() {
-    engine::log::SetSink([this](engine::log::Level, std::string_view message) { lines.emplace_back(message); });
+    engine::log::SetSink(
+        [this](engine::log::Level, std::string_view message) { lines.emplace_back(message); });
   }
   ~LogCapture() { engine::log::SetSink({}); }
   LogCapture(const LogCapture&) = delete;

@@ -1,8 +1,8 @@
 #include "game/foundation/utilities.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -15,16 +15,9 @@ struct Case {
 
 TEST(UtilitiesTest, FloatToMeters) {
   const Case cases[] = {
-      {0.0f, "0 M"},
-      {12.4f, "12 M"},
-      {12.5f, "12 M"},  // halves round to even
-      {13.5f, "14 M"},
-      {999.4f, "999 M"},
-      {999.6f, "1000 M"},  // rounds after the test against 1000
-      {1000.0f, "1.00 KM"},
-      {2500.0f, "2.50 KM"},
-      {12345.0f, "12.35 KM"},
-      {-0.4f, "0 M"},
+      {0.0f, "0 M"},        {12.4f, "12 M"},      {12.5f, "12 M"},     // halves round to even
+      {13.5f, "14 M"},      {999.4f, "999 M"},    {999.6f, "1000 M"},  // rounds after the test against 1000
+      {1000.0f, "1.00 KM"}, {2500.0f, "2.50 KM"}, {12345.0f, "12.35 KM"}, {-0.4f, "0 M"},
   };
   for (const Case& c : cases) EXPECT_EQ(Utilities::FloatToMeters(c.input), c.text) << c.input;
 }
@@ -46,11 +39,7 @@ TEST(UtilitiesTest, SecondsToTimeFormat) {
 
 TEST(UtilitiesTest, SecondsToMinutesFormatDropsTheHours) {
   const Case cases[] = {
-      {0.0f, "0:0"},
-      {125.0f, "2:5"},
-      {3725.4f, "2:5"},
-      {62.5f, "1:2"},
-      {3599.0f, "59:59"},
+      {0.0f, "0:0"}, {125.0f, "2:5"}, {3725.4f, "2:5"}, {62.5f, "1:2"}, {3599.0f, "59:59"},
   };
   for (const Case& c : cases) EXPECT_EQ(Utilities::SecondsToMinutesFormat(c.input), c.text) << c.input;
 }

@@ -7,12 +7,11 @@
 #include <fstream>
 #include <functional>
 #include <string>
-
-#include <unistd.h>
 #include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"

@@ -1,11 +1,10 @@
 // The in-game HUD: the views the level's states bring up, the top bar, the level bar and the
 // immortal-mode meter with its drain.
+#include <limits>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-
-#include <limits>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/time.h"
