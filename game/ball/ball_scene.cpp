@@ -10,11 +10,11 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/trail_renderer.h"
-#include "game/ball/camera_controller.h"
 #include "game/ball/character_models.h"
-#include "game/ball/effect_manager.h"
-#include "game/ball/effect_templates.h"
 #include "game/ball/player_controller.h"
+#include "game/camera/camera_controller.h"
+#include "game/effects/effect_manager.h"
+#include "game/effects/effect_templates.h"
 #include "game/screens/view_manager.h"
 
 namespace game {

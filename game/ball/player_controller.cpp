@@ -10,7 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/trail_renderer.h"
-#include "game/ball/effect_manager.h"
+#include "game/effects/effect_manager.h"
 #include "game/foundation/player_prefs_controller.h"
 #include "game/level/ingame_manager.h"
 #include "game/level/stack_controller.h"

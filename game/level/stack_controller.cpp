@@ -8,7 +8,7 @@
 #include "engine/core/random.h"
 #include "engine/core/trace.h"
 #include "engine/core/world.h"
-#include "game/ball/effect_manager.h"
+#include "game/effects/effect_manager.h"
 #include "game/level/ingame_manager.h"
 #include "game/level/pool_manager.h"
 #include "game/level/stack_part_controller.h"

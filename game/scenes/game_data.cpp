@@ -1,6 +1,6 @@
 #include "game/scenes/game_data.h"
 
-#include "engine/ui/asset_path.h"
+#include "engine/storage/asset_path.h"
 #include "game/level/level_table_loader.h"
 
 namespace game {

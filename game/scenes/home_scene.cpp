@@ -1,6 +1,6 @@
 #include "game/scenes/home_scene.h"
 
-#include "game/ball/home_ball_scene.h"
+#include "game/home/home_ball_scene.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/screens/ui_theme.h"
 
 #include "engine/core/node.h"
-#include "engine/ui/asset_path.h"
+#include "engine/storage/asset_path.h"
 #include "engine/ui/button.h"
 #include "engine/ui/font.h"
 #include "engine/ui/outline.h"

@@ -9,8 +9,8 @@
 #include "engine/core/node.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
+#include "engine/storage/asset_path.h"
 #include "engine/storage/prefs_store.h"
-#include "engine/ui/asset_path.h"
 #include "game/foundation/event_manager.h"
 
 namespace Kelvaro {

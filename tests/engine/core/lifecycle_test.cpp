@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
-#include "support/recorder.h"
+#include "tests/support/recorder.h"
 
 using testing_support::Recorder;
 using Log = std::vector<std::string>;

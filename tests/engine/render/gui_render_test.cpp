@@ -20,7 +20,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/window.h"
-#include "support/recorder.h"
+#include "tests/support/recorder.h"
 
 namespace {
 

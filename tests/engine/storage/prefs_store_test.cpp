@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include "engine/core/log.h"
-#include "engine/storage/temp_folder.h"
+#include "tests/engine/storage/temp_folder.h"
 
 namespace engine {
 namespace {

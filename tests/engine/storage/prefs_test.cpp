@@ -9,7 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/prefs_store.h"
-#include "engine/storage/temp_folder.h"
+#include "tests/engine/storage/temp_folder.h"
 
 namespace engine {
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "engine/ui/asset_path.h"
+#include "engine/storage/asset_path.h"
 #include "engine/ui/font.h"
 #include "engine/ui/outline.h"
 #include "engine/ui/utf8.h"

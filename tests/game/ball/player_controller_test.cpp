@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "ball_scene_test.h"
 #include "engine/core/node.h"
 #include "engine/render/particle_system.h"
 #include "engine/storage/prefs_store.h"
 #include "game/ball/character_models.h"
-#include "game/ball/fading_stack_controller.h"
-#include "game/ball/splashes_texture_controller.h"
+#include "game/effects/fading_stack_controller.h"
+#include "game/effects/splashes_texture_controller.h"
 #include "game/foundation/player_prefs_controller.h"
+#include "tests/game/ball/ball_scene_test.h"
 
 namespace {
 

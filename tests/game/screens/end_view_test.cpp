@@ -10,7 +10,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "game/screens/home_view_controller.h"
-#include "game/screens/hud_scene.h"
+#include "tests/game/screens/hud_scene.h"
 
 namespace {
 

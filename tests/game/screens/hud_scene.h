@@ -16,7 +16,6 @@
 #include "engine/ui/event_system.h"
 #include "game/ball/player_controller.h"
 #include "game/level/ingame_manager.h"
-#include "game/level/level_scene.h"
 #include "game/screens/end_game_view_controller.h"
 #include "game/screens/ingame_view_controller.h"
 #include "game/screens/playing_view_controller.h"
@@ -24,6 +23,7 @@
 #include "game/screens/view_manager.h"
 #include "platform/vibration.h"
 #include "platform/vibration_scripted.h"
+#include "tests/game/level/level_scene.h"
 
 namespace hud_test {
 

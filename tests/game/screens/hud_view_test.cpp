@@ -11,9 +11,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
-#include "game/screens/hud_scene.h"
 #include "game/services/services_manager.h"
 #include "game/services/sound_manager.h"
+#include "tests/game/screens/hud_scene.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "engine/storage/prefs_store.h"
 #include "engine/ui/text.h"
 #include "game/foundation/event_manager.h"
-#include "game/screens/hud_scene.h"
 #include "game/services/coin_shop.h"
+#include "tests/game/screens/hud_scene.h"
 
 namespace {
 

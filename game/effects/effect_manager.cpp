@@ -1,4 +1,4 @@
-#include "game/ball/effect_manager.h"
+#include "game/effects/effect_manager.h"
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -6,8 +6,8 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/render/particle_system.h"
-#include "game/ball/fading_stack_controller.h"
-#include "game/ball/splashes_texture_controller.h"
+#include "game/effects/fading_stack_controller.h"
+#include "game/effects/splashes_texture_controller.h"
 
 namespace {
 constexpr float kDecalTilt = 90.0f;  // lays the sprite's plane flat on the ring

@@ -1,6 +1,6 @@
 // The pooled effects: decals that reuse their slot once faded, rings smashed clearing every
 // decal, the fading ring's shape and colour over its half second, and the dust burst's life.
-#include "game/ball/effect_manager.h"
+#include "game/effects/effect_manager.h"
 
 #include <functional>
 
@@ -13,9 +13,9 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/ball/ball_tuning.h"
-#include "game/ball/effect_templates.h"
-#include "game/ball/fading_stack_controller.h"
-#include "game/ball/splashes_texture_controller.h"
+#include "game/effects/effect_templates.h"
+#include "game/effects/fading_stack_controller.h"
+#include "game/effects/splashes_texture_controller.h"
 
 namespace {
 

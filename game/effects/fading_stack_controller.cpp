@@ -1,4 +1,4 @@
-#include "game/ball/fading_stack_controller.h"
+#include "game/effects/fading_stack_controller.h"
 
 #include <algorithm>
 

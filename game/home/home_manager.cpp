@@ -1,4 +1,4 @@
-#include "game/ball/home_manager.h"
+#include "game/home/home_manager.h"
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"

@@ -1,4 +1,4 @@
-#include "game/ball/sky_clouds.h"
+#include "game/sky/sky_clouds.h"
 
 #include <algorithm>
 #include <array>
@@ -9,8 +9,8 @@
 #include "engine/core/node.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
-#include "game/ball/cloud_controller.h"
-#include "game/ball/cloud_manager.h"
+#include "game/sky/cloud_controller.h"
+#include "game/sky/cloud_manager.h"
 
 namespace game {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/ball/cloud_manager.h"
+#include "game/sky/cloud_manager.h"
 
 #include <string>
 
@@ -6,7 +6,7 @@
 #include "engine/core/node.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
-#include "game/ball/cloud_controller.h"
+#include "game/sky/cloud_controller.h"
 
 namespace {
 

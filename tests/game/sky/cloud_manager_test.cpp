@@ -1,6 +1,6 @@
 // Sky clouds: the pool that only grows as far as the clouds in the air need, kinds told apart
 // by name, and one cloud's crossing.
-#include "game/ball/cloud_manager.h"
+#include "game/sky/cloud_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +16,8 @@
 #include "engine/core/world.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
-#include "game/ball/cloud_controller.h"
-#include "game/ball/sky_clouds.h"
+#include "game/sky/cloud_controller.h"
+#include "game/sky/sky_clouds.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/ball/field_of_view_table.h"
+#include "game/camera/field_of_view_table.h"
 
 #include <cfenv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/ball/splashes_texture_controller.h"
+#include "game/effects/splashes_texture_controller.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
-#include "game/ball/camera_controller.h"
+#include "game/camera/camera_controller.h"
 
 #include "engine/core/node.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
-#include "game/ball/field_of_view_table.h"
 #include "game/ball/player_controller.h"
-#include "game/ball/smooth_damp.h"
+#include "game/camera/field_of_view_table.h"
+#include "game/camera/smooth_damp.h"
 
 void CameraController::Awake() { RegisterInstance(this); }
 

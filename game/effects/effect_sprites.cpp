@@ -1,4 +1,4 @@
-#include "game/ball/effect_sprites.h"
+#include "game/effects/effect_sprites.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
-#include "game/ball/set_camera.h"
+#include "game/camera/set_camera.h"
 
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
-#include "game/ball/field_of_view_table.h"
+#include "game/camera/field_of_view_table.h"
 
 void SetCamera::Start() { MatchHeight(); }
 

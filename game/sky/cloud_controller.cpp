@@ -1,4 +1,4 @@
-#include "game/ball/cloud_controller.h"
+#include "game/sky/cloud_controller.h"
 
 #include <algorithm>
 

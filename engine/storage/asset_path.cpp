@@ -1,4 +1,4 @@
-#include "engine/ui/asset_path.h"
+#include "engine/storage/asset_path.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "game/ball/home_ball_scene.h"
+#include "game/home/home_ball_scene.h"
 
 #include <cmath>
 #include <string>
@@ -12,10 +12,10 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/ball/character_models.h"
-#include "game/ball/home_manager.h"
-#include "game/ball/sky_clouds.h"
+#include "game/home/home_manager.h"
 #include "game/level/ring_geometry.h"
 #include "game/screens/view_manager.h"
+#include "game/sky/sky_clouds.h"
 
 namespace game {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/ball/smooth_damp.h"
+#include "game/camera/smooth_damp.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/ball/camera_rotator.h"
+#include "game/camera/camera_rotator.h"
 
 #include "engine/core/node.h"
 #include "engine/core/time.h"

@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "ball_scene_test.h"
 #include "engine/core/node.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "game/ball/camera_rotator.h"
-#include "game/ball/field_of_view_table.h"
-#include "game/ball/set_camera.h"
-#include "game/ball/smooth_damp.h"
+#include "game/camera/camera_rotator.h"
+#include "game/camera/field_of_view_table.h"
+#include "game/camera/set_camera.h"
+#include "game/camera/smooth_damp.h"
+#include "tests/game/ball/ball_scene_test.h"
 
 namespace {
 

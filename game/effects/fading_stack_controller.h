@@ -7,7 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
-#include "game/ball/frame_fade.h"
+#include "game/effects/frame_fade.h"
 
 namespace engine {
 class MeshRenderer;

@@ -1,4 +1,4 @@
-#include "game/ball/effect_templates.h"
+#include "game/effects/effect_templates.h"
 
 #include <cmath>
 #include <cstdint>
@@ -12,9 +12,9 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/trail_renderer.h"
-#include "game/ball/effect_sprites.h"
-#include "game/ball/fading_stack_controller.h"
-#include "game/ball/splashes_texture_controller.h"
+#include "game/effects/effect_sprites.h"
+#include "game/effects/fading_stack_controller.h"
+#include "game/effects/splashes_texture_controller.h"
 #include "game/level/ring_geometry.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The home-scene ball: its endless bounce with a pulse at each landing, its squash, its
 // pause while the character shop is open, and its look following the chosen character.
-#include "game/ball/home_manager.h"
+#include "game/home/home_manager.h"
 
 #include <memory>
 
@@ -10,9 +10,9 @@
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/storage/prefs_store.h"
-#include "game/ball/home_ball_scene.h"
 #include "game/foundation/event_manager.h"
 #include "game/foundation/player_prefs_controller.h"
+#include "game/home/home_ball_scene.h"
 #include "platform/vibration.h"
 #include "platform/vibration_scripted.h"
 
