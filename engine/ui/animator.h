@@ -11,7 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
-#include "engine/ui/ease.h"
+#include "engine/core/easing.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/ui/ease.h"
+#include "engine/core/easing.h"
 
 namespace engine {
 

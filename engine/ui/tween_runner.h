@@ -7,7 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
-#include "engine/ui/ease.h"
+#include "engine/core/easing.h"
 #include "engine/ui/tween.h"
 
 namespace engine {

@@ -1,12 +1,13 @@
 #pragma once
-// Easing curves that every animated UI move, fade and scale runs through. Stateless. Each
-// curve maps t (normally 0 to 1) to the eased progress; all arithmetic is single precision
-// except the elastic curves' sine, evaluated in double and rounded back to float.
+// The game's names for the engine's easing curves (engine/core/easing.h): LerpType numbers
+// the curves as callers and authored data pass them, and EasyType offers one call per curve
+// plus the pick by number. Stateless; the formulas live in the engine only.
+#include "engine/core/easing.h"
 
-// Names the curves. The values are fixed: callers and authored data pass them as numbers.
-// `Liner` (sic) is the name callers use for the linear curve.
+// Names the curves. The values are fixed: callers and authored data pass them as numbers, and
+// each equals the engine curve of the same name.
 enum class LerpType : int {
-  Liner = 0,
+  Linear = 0,
   EaseInQuad = 1,
   EaseOutQuad = 2,
   EaseInOutQuad = 3,
@@ -28,24 +29,22 @@ class EasyType {
  public:
   EasyType() = delete;
 
-  static float Liner(float t);
-  static float EaseInQuad(float t);
-  static float EaseOutQuad(float t);
-  static float EaseInOutQuad(float t);
-  static float EaseInCubic(float t);
-  static float EaseOutCubic(float t);
-  static float EaseInOutCubic(float t);
-  static float EaseInQuart(float t);
-  static float EaseOutQuart(float t);
-  static float EaseInOutQuart(float t);
-  static float EaseInQuint(float t);
-  static float EaseOutQuint(float t);
-  static float EaseInOutQuint(float t);
-  // The elastic formulas divide by zero at one point each; there they return the curve's
-  // limit (EaseInElastic(0) = 0, EaseOutElastic(1) = 1, EaseInOutElastic(0.5) = 0.5).
-  static float EaseInElastic(float t);
-  static float EaseOutElastic(float t);
-  static float EaseInOutElastic(float t);
+  static float Linear(float t) { return engine::Eased(engine::Ease::Linear, t); }
+  static float EaseInQuad(float t) { return engine::Eased(engine::Ease::InQuad, t); }
+  static float EaseOutQuad(float t) { return engine::Eased(engine::Ease::OutQuad, t); }
+  static float EaseInOutQuad(float t) { return engine::Eased(engine::Ease::InOutQuad, t); }
+  static float EaseInCubic(float t) { return engine::Eased(engine::Ease::InCubic, t); }
+  static float EaseOutCubic(float t) { return engine::Eased(engine::Ease::OutCubic, t); }
+  static float EaseInOutCubic(float t) { return engine::Eased(engine::Ease::InOutCubic, t); }
+  static float EaseInQuart(float t) { return engine::Eased(engine::Ease::InQuart, t); }
+  static float EaseOutQuart(float t) { return engine::Eased(engine::Ease::OutQuart, t); }
+  static float EaseInOutQuart(float t) { return engine::Eased(engine::Ease::InOutQuart, t); }
+  static float EaseInQuint(float t) { return engine::Eased(engine::Ease::InQuint, t); }
+  static float EaseOutQuint(float t) { return engine::Eased(engine::Ease::OutQuint, t); }
+  static float EaseInOutQuint(float t) { return engine::Eased(engine::Ease::InOutQuint, t); }
+  static float EaseInElastic(float t) { return engine::Eased(engine::Ease::InElastic, t); }
+  static float EaseOutElastic(float t) { return engine::Eased(engine::Ease::OutElastic, t); }
+  static float EaseInOutElastic(float t) { return engine::Eased(engine::Ease::InOutElastic, t); }
 
   // The curve named by lerpType at t; any value outside 1..15 (0 included) returns t.
   static float MatchedLerpType(LerpType lerpType, float t);

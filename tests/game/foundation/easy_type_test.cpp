@@ -13,7 +13,7 @@ struct Curve {
 };
 
 const Curve kCurves[] = {
-    {"Liner", LerpType::Liner, &EasyType::Liner},
+    {"Linear", LerpType::Linear, &EasyType::Linear},
     {"EaseInQuad", LerpType::EaseInQuad, &EasyType::EaseInQuad},
     {"EaseOutQuad", LerpType::EaseOutQuad, &EasyType::EaseOutQuad},
     {"EaseInOutQuad", LerpType::EaseInOutQuad, &EasyType::EaseInOutQuad},
@@ -74,7 +74,7 @@ TEST(EasyTypeTest, PolynomialCurvesAtQuarterPoints) {
       {&EasyType::EaseInOutQuint, 0.25f, 1 / 64.0f},
       {&EasyType::EaseInOutQuint, 0.5f, 0.5f},
       {&EasyType::EaseInOutQuint, 0.75f, 63 / 64.0f},
-      {&EasyType::Liner, 0.3f, 0.3f},
+      {&EasyType::Linear, 0.3f, 0.3f},
   };
   for (const Point& p : points) EXPECT_EQ(p.fn(p.t), p.expected) << "t = " << p.t;
 }
