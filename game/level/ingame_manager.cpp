@@ -119,7 +119,7 @@ void IngameManager::Start() {
     }
     hudColor = band.HudColor();
 
-    CreateStackDatas(band.ListStackConfigElement());
+    CreateStackData(band.ListStackConfigElement());
     DropGroupsWithoutTemplate();
     SizePillar(MeasureRingHeight());
     SetUpPillarRotation();
@@ -138,9 +138,9 @@ void IngameManager::Start() {
   PlayingGame();
 
   ViewManager* director = ViewManager::Instance();
-  if (currentLevel_ <= kTutorialMaxLevel && director && !director->isTutorialShowed) {
+  if (currentLevel_ <= kTutorialMaxLevel && director && !director->isTutorialShown) {
     SetIngameState(IngameState::Ingame_Tutorial);
-    director->isTutorialShowed = true;
+    director->isTutorialShown = true;
   }
 }
 
@@ -164,7 +164,7 @@ int IngameManager::ReadLevel() {
   return testingLevel != 0 ? testingLevel : saved;
 }
 
-void IngameManager::CreateStackDatas(const std::vector<Kelvaro::StackConfig>& listStackConfig) {
+void IngameManager::CreateStackData(const std::vector<Kelvaro::StackConfig>& listStackConfig) {
   const int k = static_cast<int>(listStackConfig.size());
   // Every group exactly once, in a random order: first a list of the distinct indices in the
   // order drawn, then that list sorted on a fresh random UUID per element.
@@ -348,7 +348,7 @@ void IngameManager::PauseClosed() { SetIngameState(IngameState::Ingame_Playing);
 
 void IngameManager::CallTutorial() {
   SetIngameState(IngameState::Ingame_Tutorial);
-  if (ViewManager* director = ViewManager::Instance()) director->isTutorialShowed = true;
+  if (ViewManager* director = ViewManager::Instance()) director->isTutorialShown = true;
 }
 
 void IngameManager::TutorialClosed() { SetIngameState(IngameState::Ingame_Playing); }
@@ -372,9 +372,9 @@ void IngameManager::CompletedLevel() {
   if (testingLevel != 0) return;
 
   engine::Prefs::SetInt(PlayerPrefsKey::SAVED_LEVEL_PPK, NextSavedLevel(currentLevel_));
-  googlePlayScript::AddScoreToLeaderboard(GPGSIds::leaderboard_highest_level, int64_t{currentLevel_});
+  GooglePlayScript::AddScoreToLeaderboard(GPGSIds::leaderboard_highest_level, int64_t{currentLevel_});
   if (const auto achievement = AchievementForCompletedLevel(currentLevel_))
-    googlePlayScript::UnlockAchievement(*achievement);
+    GooglePlayScript::UnlockAchievement(*achievement);
 }
 
 int IngameManager::NextSavedLevel(int level) { return level < kLargestLevel ? level + 1 : kLargestLevel; }

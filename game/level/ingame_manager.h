@@ -124,7 +124,7 @@ class IngameManager : public engine::Behaviour<IngameManager>, public engine::Si
 
  private:
   void SetIngameState(Kelvaro::IngameState state);
-  void CreateStackDatas(const std::vector<Kelvaro::StackConfig>& listStackConfig);
+  void CreateStackData(const std::vector<Kelvaro::StackConfig>& listStackConfig);
   void DropGroupsWithoutTemplate();
   void PlaceSun();
   int ReadLevel();

@@ -119,12 +119,12 @@ void HomeViewController::ToggleMusic() {
 
 void HomeViewController::AchievementClicked() {
   ClickSound();
-  googlePlayScript::ShowAcheievemnt();
+  GooglePlayScript::ShowAchievement();
 }
 
 void HomeViewController::LeaderBoardClicked() {
   ClickSound();
-  googlePlayScript::ShowLeaderboard();
+  GooglePlayScript::ShowLeaderboard();
 }
 
 std::string HomeViewController::StoreLink() const { return "market://details?id=" + storePackageId; }
@@ -165,7 +165,7 @@ engine::Routine HomeViewController::CRFadeText(glm::vec4 from, glm::vec4 to, flo
   float t = 0.0f;
   while (t < seconds) {
     t += engine::Time::deltaTime();
-    const float f = EasyType::MatchedLerpType(LerpType::Liner, std::min(1.0f, t / seconds));
+    const float f = EasyType::MatchedLerpType(LerpType::Linear, std::min(1.0f, t / seconds));
     tapToPlayText->SetColor(from + f * (to - from));
     co_await engine::NextFrame{};
   }

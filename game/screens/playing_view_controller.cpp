@@ -99,7 +99,7 @@ engine::Routine PlayingViewController::CRCountingImmortalMode() {
     t += engine::Time::deltaTime();
     const float blend = std::clamp(t / countingTime, 0.0f, 1.0f);
     if (immortalModeTimeSlider)
-      immortalModeTimeSlider->SetFillAmount(1.0f - EasyType::MatchedLerpType(LerpType::Liner, blend));
+      immortalModeTimeSlider->SetFillAmount(1.0f - EasyType::MatchedLerpType(LerpType::Linear, blend));
     co_await engine::NextFrame{};
   }
   if (immortalModeTimeSlider) immortalModeTimeSlider->SetColor(kChargingColor);

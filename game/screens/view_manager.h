@@ -7,7 +7,7 @@
 //
 // Lifetime: the first director of the run lives until the process ends (its node is marked
 // persistent); a later copy destroys its own node on creation (KeepFirst), so lastScreen and
-// isTutorialShowed keep their values across scene changes. Routines it runs for the screens
+// isTutorialShown keep their values across scene changes. Routines it runs for the screens
 // (slides, fades) therefore outlive the screen that asked for them: callers pass elements of
 // the persistent interface, never nodes of a scene that may be unloaded meanwhile.
 #include <string>
@@ -72,7 +72,7 @@ class ViewManager : public engine::Behaviour<ViewManager>,
   // The screen or overlay the back key addresses.
   engine::Node* lastScreen = nullptr;
   // The tutorial has been shown during this run; never saved.
-  bool isTutorialShowed = false;
+  bool isTutorialShown = false;
   // Palette of the default ball and of the trails (at least kMinPaletteSize colours).
   std::vector<glm::vec4> playerColor;
   // The default ball's material (main colour) and the trail's ("_EmissionColor"); the ball of

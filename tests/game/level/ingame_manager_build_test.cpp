@@ -352,7 +352,7 @@ TEST_F(LevelBuilderTest, ARingShapeWithoutATemplateIsReportedAndLeftOut) {
 TEST_F(LevelBuilderTest, TutorialFollowsPlayOnceARunAtLevelsUpToNine) {
   Start(OneBandTable(kThreeAndTwo), Testing(9));
   EXPECT_EQ(log.states, (std::vector{IngameState::Ingame_Playing, IngameState::Ingame_Tutorial}));
-  EXPECT_TRUE(ViewManager::Instance()->isTutorialShowed);
+  EXPECT_TRUE(ViewManager::Instance()->isTutorialShown);
   log.states.clear();
   Restart();
   EXPECT_EQ(log.states, (std::vector{IngameState::Ingame_Playing}));
@@ -361,7 +361,7 @@ TEST_F(LevelBuilderTest, TutorialFollowsPlayOnceARunAtLevelsUpToNine) {
 TEST_F(LevelBuilderTest, NoTutorialFromLevelTen) {
   Start(OneBandTable(kThreeAndTwo), Testing(10));
   EXPECT_EQ(log.states, (std::vector{IngameState::Ingame_Playing}));
-  EXPECT_FALSE(ViewManager::Instance()->isTutorialShowed);
+  EXPECT_FALSE(ViewManager::Instance()->isTutorialShown);
 }
 
 std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& file) {

@@ -107,9 +107,9 @@ TEST_F(LevelStateTest, WritingTheCurrentStateAnnouncesNothing) {
 
 TEST_F(LevelStateTest, CallTutorialMarksTheTutorialShown) {
   IngameManager& m = StartAt(kPlainLevel);
-  ASSERT_FALSE(ViewManager::Instance()->isTutorialShowed);
+  ASSERT_FALSE(ViewManager::Instance()->isTutorialShown);
   m.CallTutorial();
-  EXPECT_TRUE(ViewManager::Instance()->isTutorialShowed);
+  EXPECT_TRUE(ViewManager::Instance()->isTutorialShown);
 }
 
 TEST_F(LevelStateTest, OneReviveALevelAttempt) {

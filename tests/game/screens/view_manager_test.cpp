@@ -338,12 +338,12 @@ TEST_F(FlowTest, AStoredEmptyBalanceStaysEmpty) {
 TEST_F(FlowTest, ASecondDirectorRemovesItselfAndTheFirstKeepsItsState) {
   StartAtHome();
   ViewManager* first = ViewManager::Instance();
-  first->isTutorialShowed = true;
+  first->isTutorialShown = true;
   engine::Node* copy = world.CreateNode("Canvas Copy");
   copy->AddComponent<ViewManager>();
   Frames(1);
   EXPECT_EQ(ViewManager::Instance(), first);
-  EXPECT_TRUE(first->isTutorialShowed);
+  EXPECT_TRUE(first->isTutorialShown);
   EXPECT_EQ(world.Find("Canvas Copy"), nullptr);
 }
 
