@@ -12,7 +12,7 @@ void Button::SetInteractable(bool on) {
   if (on == interactable_) return;
   interactable_ = on;
   if (!on) pressed_ = false;
-  ShowState();
+  Repaint();
 }
 
 bool Button::IsInteractable() const {
@@ -40,14 +40,14 @@ Graphic* Button::targetGraphic() const {
 
 void Button::SetTransition(const Transition& t) {
   transition_ = t;
-  ShowState();
+  Repaint();
 }
 
-void Button::OnEnable() { ShowState(); }
+void Button::OnEnable() { Repaint(); }
 
 void Button::OnDisable() {
   pressed_ = false;
-  ShowState();
+  Repaint();
   if (EventSystem* es = EventSystem::current()) es->Forget(this);
 }
 
@@ -59,17 +59,17 @@ void Button::OnPointerDown(const PointerEvent&) {}
 
 void Button::OnPointerInside(bool inside) {
   pressed_ = inside && IsInteractable();
-  ShowState();
+  Repaint();
 }
 
 void Button::OnPointerUp(const PointerEvent&) {
   pressed_ = false;
-  ShowState();
+  Repaint();
 }
 
 void Button::OnPointerClick(const PointerEvent&) { Click(); }
 
-void Button::ShowState() {
+void Button::Repaint() {
   if (Graphic* g = targetGraphic()) {
     if (!interactable_ || (node() && !CanvasGroup::InteractableAt(node())))
       g->SetTint(transition_.disabled);

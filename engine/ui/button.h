@@ -43,6 +43,9 @@ class Button : public Behaviour<Button>, public PointerHandler {
   const Transition& transition() const { return transition_; }
   void SetTransition(const Transition& t);
   bool pressed() const { return pressed_; }
+  // Paints the tint and press scale for the current state; enclosing groups call it when
+  // their interactable flag changes.
+  void Repaint();
 
   void OnEnable() override;
   void OnDisable() override;
@@ -55,8 +58,6 @@ class Button : public Behaviour<Button>, public PointerHandler {
   void OnPointerClick(const PointerEvent&) override;
 
  private:
-  void ShowState();
-
   bool interactable_ = true;
   bool pressed_ = false;
   Graphic* target_ = nullptr;

@@ -13,7 +13,9 @@ class CanvasGroup : public Behaviour<CanvasGroup> {
   float alpha() const { return alpha_; }
   void SetAlpha(float alpha);
   bool interactable() const { return interactable_; }
-  void SetInteractable(bool on) { interactable_ = on; }
+  // Repaints every button below, so a control never keeps the disabled tint it showed while
+  // the group was locked (a scene change locks the whole interface for a moment).
+  void SetInteractable(bool on);
   bool blocksRaycasts() const { return blocksRaycasts_; }
   void SetBlocksRaycasts(bool on) { blocksRaycasts_ = on; }
 
@@ -22,7 +24,13 @@ class CanvasGroup : public Behaviour<CanvasGroup> {
   // False when an enabled group on `node` or above is not interactable.
   static bool InteractableAt(const Node* node);
 
+  // Switching the group itself on or off changes what its buttons show as well.
+  void OnEnable() override { RepaintButtons(); }
+  void OnDisable() override { RepaintButtons(); }
+
  private:
+  void RepaintButtons() const;
+
   float alpha_ = 1.0f;
   bool interactable_ = true;
   bool blocksRaycasts_ = true;

@@ -152,6 +152,23 @@ TEST_F(ButtonTest, CanvasGroupThatIsNotInteractableDisablesButtonsBelow) {
   EXPECT_EQ(clicks, 0);
 }
 
+// A scene change locks the interface while the next screen's buttons are enabled: unlocking
+// it must bring their normal face back, not leave them looking disabled.
+TEST_F(ButtonTest, ButtonsRepaintWhenTheirGroupIsLockedAndUnlocked) {
+  CanvasGroup* group = root->AddComponent<CanvasGroup>();
+  group->SetInteractable(false);
+  image->node()->SetActive(false);
+  image->node()->SetActive(true);
+  EXPECT_EQ(image->tint(), button->transition().disabled) << "enabled while locked";
+  group->SetInteractable(true);
+  EXPECT_EQ(image->tint(), button->transition().normal);
+  group->SetInteractable(false);
+  EXPECT_EQ(image->tint(), button->transition().disabled);
+  group->SetEnabled(true);
+  group->SetEnabled(false);
+  EXPECT_EQ(image->tint(), button->transition().normal) << "a switched-off group locks nothing";
+}
+
 TEST_F(ButtonTest, HeldPressTintsAndShrinksThenRestores) {
   Input::QueuePress(centre());
   Step();
