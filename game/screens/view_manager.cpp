@@ -290,10 +290,11 @@ void ViewManager::Update() {
 }
 
 void ViewManager::HandleBackKey() {
-  // Between a scene-change request and the loading scene the screen is already on its way
+  // From a scene-change request until the new scene's view is up the screen is on its way
   // out: a back press there could only pause a level that is being left (and hold the change
-  // at time scale 0) or open a second change.
-  if (sceneChange_ == SceneChange::Requested) return;
+  // at time scale 0), open a second change, or quit from the loading screen because the home
+  // view that started the change is still the last screen.
+  if (sceneChange_ != SceneChange::None) return;
   if (IngameManager::Instance()) {
     HandleBackKeyInLevel();
   } else {

@@ -219,12 +219,13 @@ TEST_F(FlowTest, BackClosesTheSettingsAndASecondPressQuits) {
   EXPECT_TRUE(world.quitRequested());
 }
 
-TEST_F(FlowTest, BackWhileLoadingAfterPlayQuits) {
+TEST_F(FlowTest, BackWhileLoadingDoesNothingAndTheLevelStillStarts) {
   StartAtHome();
   Click("Canvas/Home/Play");
   ASSERT_TRUE(RunUntil([&] { return Shown("Loading"); }));
   Back();
-  EXPECT_TRUE(world.quitRequested());
+  EXPECT_FALSE(world.quitRequested());
+  EXPECT_TRUE(RunUntil([&] { return InLevel(); }));
 }
 
 // ------------------------------------------------------------------------------ lastScreen
@@ -410,7 +411,7 @@ TEST_F(FlowTest, HammeringPlayAndBackDuringTheRequestLoadsOneSceneChange) {
   Click("Canvas/Home/Play");
   ASSERT_TRUE(director().sceneChangeInProgress());
   int frames = 0;
-  // Until the loading scene is up: there, the back key addresses the home view and quits.
+  // Until the loading scene is up.
   while (world.activeScene() != "Loading" && frames++ < 120) {
     EXPECT_NE(TryClick("Canvas/Home/Play"), engine::EventSystem::ClickResult::Queued);
     EXPECT_NE(TryClick("Canvas/Home/Settings"), engine::EventSystem::ClickResult::Queued);
