@@ -1,0 +1,244 @@
+#include "app/session.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "app/autoplay.h"
+#include "app/engine_demo_scene.h"
+#include "app/level_flow.h"
+#include "app/ui_autoplay.h"
+#include "engine/audio/audio_device.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/core/trace.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
+#include "engine/render/gl_backend.h"
+#include "engine/render/null_backend.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+#include "engine/storage/prefs_store.h"
+#include "engine/ui/event_system.h"
+#include "game/scenes/game_data.h"
+#include "game/scenes/game_scenes.h"
+
+namespace app {
+namespace {
+
+constexpr int kExitBadInput = 2;
+constexpr int kExitNoWindow = 1;
+
+// Without vsync the loop sleeps out the rest of the target frame, so a window that cannot
+// sync still runs at the target rate instead of spinning a core.
+void PaceFrame(std::chrono::steady_clock::time_point frameStart) {
+  const int fps = std::max(1, engine::Time::targetFrameRate());
+  const auto budget = std::chrono::duration<double>(1.0 / fps);
+  const auto elapsed = std::chrono::steady_clock::now() - frameStart;
+  if (elapsed < budget) std::this_thread::sleep_for(budget - elapsed);
+}
+
+void TraceTimeScale(float scale) { engine::TraceEvent("timescale").Num("value", static_cast<double>(scale)); }
+
+void OpenPreferences(const RunOptions& o) {
+  if (!o.prefsDir.empty()) engine::SetAppDataFolder(o.prefsDir);
+  const std::filesystem::path folder = engine::AppDataFolder();
+  engine::Prefs::Install(engine::PrefsStore::Open(folder));
+  engine::log::Debug("saved game: {}", engine::Prefs::Store().file().string());
+  engine::Prefs::Store().SetWriteObserver([](std::string_view key, int value) {
+    engine::TraceEvent("pref").Str("key", key).Int("value", value);
+  });
+}
+
+}  // namespace
+
+Session::Session(const RunOptions& options) : options_(options) {}
+
+std::unique_ptr<Session> Session::Start(const RunOptions& options, int& status) {
+  std::unique_ptr<Session> session(new Session(options));
+  if (!session->SetUp(status)) return nullptr;
+  return session;
+}
+
+Session::~Session() {
+  // The trace closes before the world goes, as it always has: teardown is not part of a run.
+  engine::Input::SetFrameSource(nullptr);
+  engine::Trace::Close();
+}
+
+bool Session::SetUp(int& status) {
+  const RunOptions& o = options_;
+  engine::log::Level level = engine::log::Level::Info;
+  engine::log::ParseLevel(o.logLevel, level);
+  engine::log::SetLevel(level);
+
+  seed_ = o.seedGiven ? o.seed : std::random_device{}();
+  engine::Random::Seed(seed_);
+  engine::log::Debug("random seed {}", seed_);
+
+  if (!o.traceFile.empty() && !engine::Trace::Open(o.traceFile)) {
+    status = kExitBadInput;
+    return false;
+  }
+  engine::Time::SetScaleObserver(&TraceTimeScale);
+
+  OpenPreferences(o);
+
+  // Bad authored data refuses to start, before any window opens or scene is built.
+  Kelvaro::DataError dataError;
+  const std::filesystem::path dataFolder =
+      o.dataDir.empty() ? game::DefaultDataFolder() : std::filesystem::path(o.dataDir);
+  data_ = game::LoadGameData(dataFolder, dataError);
+  if (!data_) {
+    engine::log::Error("{}", dataError.Message());
+    status = kExitBadInput;
+    return false;
+  }
+
+  if (!o.headless) {
+    engine::WindowOptions wo;
+    wo.size = {o.windowWidth, o.windowHeight};
+    window_ = engine::Window::Create(wo);
+    if (!window_) {  // Create said why (and suggested --headless)
+      status = kExitNoWindow;
+      return false;
+    }
+  }
+  // Opened before any clip is loaded and closed after the world is gone.
+  audio_ = std::make_unique<engine::AudioDevice>(engine::AudioDevice::Options{.headless = o.headless});
+
+  std::unique_ptr<engine::RenderBackend> backend;
+  if (window_) {
+    backend = engine::GlBackend::Create(*window_);
+    if (!backend) {
+      status = kExitNoWindow;
+      return false;
+    }
+  } else {
+    backend = std::make_unique<engine::NullBackend>();
+  }
+  renderer_ = std::make_unique<engine::Renderer>(std::move(backend));
+
+  world_ = std::make_unique<engine::World>();
+  world_->AddSubsystem(renderer_.get());
+  engine::Time::SetTargetFrameRate(60);
+  engine::Input::SetScreenSize(window_ ? window_->size() : glm::ivec2{o.windowWidth, o.windowHeight});
+  if (window_) window_->SetLifecycleTarget(world_.get());
+
+  if (!o.scriptFile.empty() && !SetUpScript()) {
+    status = kExitBadInput;
+    return false;
+  }
+  // The bots play through the same input queue as the script and a finger: one plays the
+  // ball, the other taps its way through the screens around the level.
+  if (o.autoplay != AutoplayMode::Off) {
+    bot_ = std::make_unique<Autoplay>(o.autoplay, seed_);
+    uiBot_ = std::make_unique<UiAutoplay>(*world_, bot_.get());
+  }
+  if (script_ || bot_) {
+    engine::Input::SetFrameSource([this] {
+      if (script_) script_->Poll(engine::Time::unscaledTime());
+      if (bot_) bot_->Poll();
+      if (uiBot_) uiBot_->Poll();
+    });
+  }
+  if (o.levels) flow_ = std::make_unique<LevelFlow>(o.levels);
+
+  RegisterEngineDemoScene(*world_);
+  game::SceneOptions sceneOptions;
+  sceneOptions.firstScene = o.scene;
+  sceneOptions.data = data_;
+  game::RegisterGameScenes(*world_, sceneOptions);
+  world_->LoadSceneNow(game::kStartScene);
+
+  // Headless runs (and window runs given --fixed-dt) step a fixed time per frame, so the
+  // same seed and script give the same trace; window runs otherwise step real time.
+  fixedStep_ = !window_ || o.fixedDtGiven;
+  last_ = Clock::now();
+  return true;
+}
+
+bool Session::SetUpScript() {
+  const RunOptions& o = options_;
+  engine::ScriptError error;
+  auto parsed = engine::InputScript::Load(o.scriptFile, error);
+  if (!parsed) {
+    engine::log::Error("{}:{}: {}", o.scriptFile, error.line, error.message);
+    return false;
+  }
+  engine::ScriptPlayer::Hooks hooks;
+  hooks.quit = [this] { world_->RequestQuit(); };
+  hooks.screenshot = [this](const std::string& file) {
+    if (options_.headless) {
+      engine::log::Warn("screenshot '{}' skipped: a headless run draws nothing", file);
+      return;
+    }
+    renderer_->RequestScreenshot(file, [file](bool ok) {
+      if (ok) engine::log::Info("screenshot written to {}", file);
+    });
+  };
+  hooks.click = [this](const std::string& path) {
+    engine::Node* control = world_->Find(path);
+    const auto result = engine::EventSystem::ClickAt(control);
+    if (result != engine::EventSystem::ClickResult::Queued) {
+      engine::log::Error("click {}: {}", path, engine::EventSystem::Describe(result));
+      return false;
+    }
+    return true;
+  };
+  hooks.fail = [this](const engine::ScriptCommand& c, const std::string& why) {
+    engine::log::Error("{}:{}: {}", options_.scriptFile, c.line, why);
+    status_ = kExitBadInput;
+    world_->RequestQuit();
+  };
+  script_ = std::make_unique<engine::ScriptPlayer>(std::move(*parsed), std::move(hooks));
+  return true;
+}
+
+bool Session::Frame() {
+  if (over_) return false;
+  if (window_) {
+    if (window_->PumpEvents()) {
+      over_ = true;
+      return false;
+    }
+    audio_->SetPaused(window_->paused());
+    engine::Input::SetScreenSize(window_->size());
+  }
+  const Clock::time_point now = Clock::now();
+  const float real = std::chrono::duration<float>(now - last_).count();
+  last_ = now;
+  const float dt = fixedStep_ ? options_.fixedDt : real;
+  world_->Frame(dt);
+  if (flow_) flow_->AfterFrame(*world_);
+  if (window_) {
+    window_->SwapBuffers();
+#ifndef __EMSCRIPTEN__
+    // The browser paces its animation frames itself; sleeping there would stall the page.
+    if (!window_->vsync()) PaceFrame(last_);
+#endif
+  }
+  ++frame_;
+  LogStats(dt);
+  if (world_->quitRequested() || (options_.frames && frame_ >= *options_.frames)) {
+    over_ = true;
+    engine::log::Debug("ran {} frames", frame_);
+    return false;
+  }
+  return true;
+}
+
+void Session::LogStats(float dt) {
+  if (!options_.stats) return;
+  statsClock_ += static_cast<double>(dt);
+  if (statsClock_ < 1.0) return;
+  statsClock_ = 0;
+  const auto& st = renderer_->stats();
+  engine::log::Info("stats: {} draw calls, {} triangles, {:.2f} ms CPU render", st.drawCalls, st.triangles,
+                    st.cpuMs);
+}
+
+}  // namespace app

@@ -1,0 +1,78 @@
+#pragma once
+// Session: one run of the game, from the parsed command line to the last frame. It owns what
+// the run sets up (trace, preferences, authored data, window, audio, renderer, world, script
+// and bots) and advances it one frame per Frame() call. Nothing lives on the caller's stack,
+// so the desktop can loop `while (session->Frame())` and the browser can call Frame once per
+// animation frame from its own loop. Made once per process, on the main thread.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+#include "app/run_options.h"
+
+namespace engine {
+class AudioDevice;
+class Renderer;
+class ScriptPlayer;
+class Window;
+class World;
+}  // namespace engine
+
+namespace game {
+struct GameData;
+}
+
+namespace app {
+
+class Autoplay;
+class LevelFlow;
+class UiAutoplay;
+
+class Session {
+ public:
+  // Sets the run up; nullptr when it cannot start, with `status` set to the exit status
+  // (bad input or data: 2, no window: 1) and the reason already logged.
+  static std::unique_ptr<Session> Start(const RunOptions& options, int& status);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Runs one frame; false once the run is over (quit, --frames, --levels, a failed script),
+  // after which Frame must not be called again.
+  bool Frame();
+  // The process exit status once Frame has returned false (0, or 2 for a failed script).
+  int status() const { return status_; }
+  int64_t frameCount() const { return frame_; }
+
+ private:
+  explicit Session(const RunOptions& options);
+  bool SetUp(int& status);
+  bool SetUpScript();
+  void LogStats(float dt);
+
+  using Clock = std::chrono::steady_clock;
+
+  const RunOptions options_;
+  uint32_t seed_ = 0;
+  std::shared_ptr<const game::GameData> data_;
+  // Declaration order is teardown order, reversed: the bots and script go first, then the
+  // world (its nodes hold GPU resources and audio clips), the renderer, the audio device and
+  // last the window with its GL context.
+  std::unique_ptr<engine::Window> window_;
+  std::unique_ptr<engine::AudioDevice> audio_;
+  std::unique_ptr<engine::Renderer> renderer_;
+  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<engine::ScriptPlayer> script_;
+  std::unique_ptr<Autoplay> bot_;
+  std::unique_ptr<UiAutoplay> uiBot_;
+  std::unique_ptr<LevelFlow> flow_;
+
+  int status_ = 0;
+  bool fixedStep_ = true;
+  bool over_ = false;
+  Clock::time_point last_{};
+  double statsClock_ = 0;
+  int64_t frame_ = 0;
+};
+
+}  // namespace app
