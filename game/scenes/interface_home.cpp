@@ -97,6 +97,13 @@ HomeViewController* BuildHome(engine::Node* canvas, const std::string& storePack
   auto* view = home->AddComponent<HomeViewController>();
   view->storePackageId = storePackageId;
 
+  // The whole screen behind the controls is the way in that "TAP TO PLAY" promises: it is the
+  // first child, so every control drawn over it takes its own taps first. Its transparent
+  // image only catches hits, and a button-press tint on it stays invisible.
+  engine::RectTransform* tapArea = theme::Fill(home, "TapArea");
+  tapArea->node()->AddComponent<engine::UiImage>()->SetColor({1.0f, 1.0f, 1.0f, 0.0f});
+  tapArea->node()->AddComponent<engine::Button>()->AddListener([view] { view->PlayBtn(); });
+
   // ---- top: rate, settings, title, level ----
   theme::IconButton(home, "Rate", icon::kStar, {0.0f, 1.0f}, {kCornerOffset, -kCornerOffset}, theme::kGold)
       ->AddListener([view] { view->RateClicked(); });
@@ -116,8 +123,10 @@ HomeViewController* BuildHome(engine::Node* canvas, const std::string& storePack
   view->currentLevelTxtTrans = level;
 
   // ---- bottom: tap to play, play, menu with its column, characters ----
+  // No outline: under the prompt's pulsing alpha an outline shows through the letters and
+  // turns them grey, the face of a disabled control.
   engine::Text* tap = theme::Label(home, "TapToPlay", "TAP TO PLAY", theme::kBodySize, {0.5f, 0.0f},
-                                   {0.0f, kTapToPlayY}, {560.0f, 100.0f});
+                                   {0.0f, kTapToPlayY}, {560.0f, 100.0f}, theme::kWhite, false);
   view->tapToPlayText = tap;
   view->tapToPlayTextTrans = tap->node()->GetComponent<engine::RectTransform>();
   theme::PillButton(home, "Play", "PLAY", {0.5f, 0.0f}, {0.0f, kPlayY}, kPlayWidth, theme::kPrimary,

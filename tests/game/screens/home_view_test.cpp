@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/node.h"
+#include "engine/input/input.h"
 #include "engine/storage/prefs_store.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -47,6 +48,32 @@ TEST_F(HomeViewTest, EveryShowingSlidesTheLabelInAgain) {
   RunSeconds(ViewManager::kSlideTime);
   EXPECT_EQ(view->currentLevelTxtTrans->anchoredPosition().x, 0.0f);
 }
+
+// "TAP TO PLAY" keeps its word: a tap on the sky or on the prompt itself starts the level,
+// while a tap on another control does only that control's job.
+struct TapCase {
+  const char* name;
+  glm::vec2 at;  // window pixels on the 540x960 screen
+  bool plays;
+};
+
+class HomeTapTest : public HomeViewTest, public ::testing::WithParamInterface<TapCase> {};
+
+TEST_P(HomeTapTest, ATapOutsideTheControlsStartsTheLevel) {
+  engine::Input::QueuePress(GetParam().at);
+  Frames(1);
+  engine::Input::QueueRelease(GetParam().at);
+  Frames(1);
+  EXPECT_EQ(RunUntil([&] { return InLevel(); }), GetParam().plays);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, HomeTapTest,
+                         ::testing::Values(TapCase{"Sky", {270.0f, 400.0f}, true},
+                                           TapCase{"Prompt", {270.0f, 895.0f}, true},
+                                           TapCase{"SettingsButton", {478.0f, 62.0f}, false}),
+                         [](const ::testing::TestParamInfo<TapCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 TEST_F(HomeViewTest, TheColumnFoldsOutOneButtonAfterAnotherAndBackIn) {
   for (engine::RectTransform* b : Column())
