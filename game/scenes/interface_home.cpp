@@ -24,11 +24,11 @@ namespace icon = game::theme::icon;
 constexpr float kCornerButton = theme::kIconButtonSize;
 constexpr float kCornerOffset = theme::kMargin + kCornerButton * 0.5f;
 constexpr float kTitleY = -270.0f;
-constexpr float kSubtitleY = -365.0f;
+constexpr float kSubtitleY = -390.0f;
 // The level label hangs at a share of the screen's height rather than at a distance from the
 // top: the home ball's bounce reaches a share of the height too (its camera frames it so), and
 // the label must stay above it on short tablets and tall phones alike.
-constexpr float kLevelAnchorY = 0.70f;
+constexpr float kLevelAnchorY = 0.64f;
 constexpr glm::vec2 kLevelBox{520.0f, 170.0f};
 constexpr float kPlayY = 380.0f;
 constexpr float kPlayWidth = 560.0f;
@@ -107,12 +107,15 @@ HomeViewController* BuildHome(engine::Node* canvas, const std::string& storePack
   // ---- top: rate, settings, title, level ----
   theme::IconButton(home, "Rate", icon::kStar, {0.0f, 1.0f}, {kCornerOffset, -kCornerOffset}, theme::kGold)
       ->AddListener([view] { view->RateClicked(); });
-  theme::IconButton(home, "Settings", icon::kGear, {1.0f, 1.0f}, {-kCornerOffset, -kCornerOffset},
-                    theme::kSecondary)
-      ->AddListener([view] { view->SettingClicked(); });
-  theme::Label(home, "Title", "VORLINTZ", theme::kTitleSize, {0.5f, 1.0f}, {0.0f, kTitleY}, {960.0f, 180.0f});
-  theme::Label(home, "Subtitle", "3D", theme::kHeadingSize, {0.5f, 1.0f}, {0.0f, kSubtitleY},
-               {300.0f, 120.0f}, kSubtitleColor);
+  // A light-blue gear vanished into the blue sky: white face, indigo gear.
+  engine::Button* settings = theme::IconButton(home, "Settings", icon::kGear, {1.0f, 1.0f},
+                                               {-kCornerOffset, -kCornerOffset}, theme::kWhite);
+  settings->node()->Find("Icon")->GetComponent<engine::Text>()->SetColor(theme::kPanelHeader);
+  settings->AddListener([view] { view->SettingClicked(); });
+  theme::HeavyLabel(home, "Title", "VORLINTZ", theme::kTitleSize, {0.5f, 1.0f}, {0.0f, kTitleY},
+                    {960.0f, 180.0f});
+  theme::HeavyLabel(home, "Subtitle", "3D", theme::kHeadingSize, {0.5f, 1.0f}, {0.0f, kSubtitleY},
+                    {300.0f, 120.0f}, kSubtitleColor);
 
   engine::RectTransform* level = theme::Box(home, "Level", {0.5f, kLevelAnchorY},
                                             {HomeViewController::kLevelLabelHiddenX, 0.0f}, kLevelBox);
@@ -183,10 +186,10 @@ LoadingViewController* BuildLoading(engine::Node* canvas) {
   background->SetColor(kLoadingBackground);
   auto* view = root->AddComponent<LoadingViewController>();
 
-  theme::Label(root, "Title", "VORLINTZ", theme::kTitleSize, {0.5f, 0.5f}, {0.0f, kLoadingTitleY},
-               {960.0f, 180.0f});
-  theme::Label(root, "Subtitle", "3D", theme::kHeadingSize, {0.5f, 0.5f}, {0.0f, kLoadingSubtitleY},
-               {300.0f, 120.0f}, kSubtitleColor);
+  theme::HeavyLabel(root, "Title", "VORLINTZ", theme::kTitleSize, {0.5f, 0.5f}, {0.0f, kLoadingTitleY},
+                    {960.0f, 180.0f});
+  theme::HeavyLabel(root, "Subtitle", "3D", theme::kHeadingSize, {0.5f, 0.5f}, {0.0f, kLoadingSubtitleY},
+                    {300.0f, 120.0f}, kSubtitleColor);
 
   engine::UiImage* track = theme::Panel(root, "Bar", {0.5f, 0.5f}, {0.0f, kBarY}, kBarTrack, kBarTrackColor);
   track->SetRaycastTarget(false);

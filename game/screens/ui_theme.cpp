@@ -32,6 +32,9 @@ std::vector<uint32_t> IconCodepoints() {
 
 // Shadow offset of outlined labels, in canvas units.
 constexpr glm::vec2 kOutlineDistance{3.0f, -4.0f};
+// A heavy label's rim and its shadow's drop, as shares of the type size.
+constexpr float kHeavyRim = 0.03f;
+constexpr float kHeavyShadowDrop = 0.06f;
 // Pill buttons: the caption's share of the button height.
 constexpr float kCaptionShare = 0.40f;
 
@@ -96,6 +99,23 @@ engine::Text* Label(engine::Node* parent, std::string name, std::string_view tex
     outline->SetEffectDistance(kOutlineDistance);
   }
   return label;
+}
+
+engine::Text* HeavyLabel(engine::Node* parent, std::string name, std::string_view text, float size,
+                         glm::vec2 anchor, glm::vec2 position, glm::vec2 boxSize, const glm::vec4& color) {
+  // Comfortaa's boldest face is still a thin line at title sizes on a phone; a rim of a few
+  // percent of the size in the face's own colour gives it the weight of a display face.
+  const glm::vec2 rim{size * kHeavyRim, size * kHeavyRim};
+  engine::Text* shadow = Label(parent, name + "Shadow", text, size, anchor,
+                               position + glm::vec2{0.0f, -size * kHeavyShadowDrop}, boxSize, kShadow, false);
+  auto* shadowRim = shadow->node()->AddComponent<engine::Outline>();
+  shadowRim->SetEffectColor(kShadow);
+  shadowRim->SetEffectDistance(rim);
+  engine::Text* face = Label(parent, std::move(name), text, size, anchor, position, boxSize, color, false);
+  auto* faceRim = face->node()->AddComponent<engine::Outline>();
+  faceRim->SetEffectColor(color);
+  faceRim->SetEffectDistance(rim);
+  return face;
 }
 
 engine::Text* Icon(engine::Node* parent, std::string name, const char* glyph, float size, glm::vec2 anchor,

@@ -94,6 +94,12 @@ engine::UiImage* Veil(engine::Node* parent, std::string name, const glm::vec4& c
 engine::Text* Label(engine::Node* parent, std::string name, std::string_view text, float size,
                     glm::vec2 anchor, glm::vec2 position, glm::vec2 boxSize, const glm::vec4& color = kWhite,
                     bool outlined = true);
+// A heavy display label for titles: the font's bold face thickened by a rim in its own
+// colour, over a soft drop shadow (a sibling named `name` + "Shadow", built first so it draws
+// behind). The returned text is the face.
+engine::Text* HeavyLabel(engine::Node* parent, std::string name, std::string_view text, float size,
+                         glm::vec2 anchor, glm::vec2 position, glm::vec2 boxSize,
+                         const glm::vec4& color = kWhite);
 // A glyph of the icon font.
 engine::Text* Icon(engine::Node* parent, std::string name, const char* glyph, float size, glm::vec2 anchor,
                    glm::vec2 position, const glm::vec4& color = kWhite);
