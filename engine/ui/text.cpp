@@ -147,7 +147,7 @@ void Text::Populate(UiDrawList& out, const UiFrame& frame, float alpha) {
   if (!font_ || !font_->valid() || codepoints_.empty() || fontSize_ <= 0.0f) return;
   const glm::vec4 c = FinalColor(color(), alpha);
   if (c.a <= 0.0f) return;
-  const float k = fontSize_ / font_->bakeSize();
+  float k = fontSize_ / font_->bakeSize();
   const float wrapWidth = wrap_ ? frame.rect.size.x / k : 0.0f;
   if (layoutDirty_ || (wrap_ && std::abs(wrapWidth - layoutWidth_) > kWrapWidthTolerance)) {
     Layout(wrapWidth, placed_, lines_);
@@ -155,6 +155,11 @@ void Text::Populate(UiDrawList& out, const UiFrame& frame, float alpha) {
     layoutDirty_ = false;
   }
   if (lines_.empty()) return;
+  if (shrinkToFit_ && !wrap_) {
+    float widest = 0.0f;
+    for (const Line& line : lines_) widest = std::max(widest, line.width);
+    if (widest * k > frame.rect.size.x && widest > 0.0f) k = frame.rect.size.x / widest;
+  }
 
   if (const Outline* o = node() ? node()->GetComponent<Outline>() : nullptr; o && o->enabled()) {
     glm::vec4 oc = o->effectColor();
@@ -162,15 +167,15 @@ void Text::Populate(UiDrawList& out, const UiFrame& frame, float alpha) {
     const glm::vec2 d = o->effectDistance();
     static constexpr glm::vec2 kDiagonals[4] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
     static constexpr glm::vec2 kAxes[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (const glm::vec2& dir : kDiagonals) Emit(out, frame, dir * d, oc);
+    for (const glm::vec2& dir : kDiagonals) Emit(out, frame, k, dir * d, oc);
     if (o->eightDirections())
-      for (const glm::vec2& dir : kAxes) Emit(out, frame, dir * d, oc);
+      for (const glm::vec2& dir : kAxes) Emit(out, frame, k, dir * d, oc);
   }
-  Emit(out, frame, glm::vec2(0.0f), c);
+  Emit(out, frame, k, glm::vec2(0.0f), c);
 }
 
-void Text::Emit(UiDrawList& out, const UiFrame& frame, glm::vec2 offset, const glm::vec4& color) const {
-  const float k = fontSize_ / font_->bakeSize();
+void Text::Emit(UiDrawList& out, const UiFrame& frame, float k, glm::vec2 offset,
+                const glm::vec4& color) const {
   const float ascent = font_->ascent() * k;
   const float lineHeight = (font_->ascent() - font_->descent() + font_->lineGap()) * k * lineSpacing_;
   const float blockHeight =

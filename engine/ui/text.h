@@ -46,6 +46,11 @@ class Text : public Behaviour<Text, Graphic> {
   // Break lines at spaces (or inside a word too long for a line) to fit the rectangle's width.
   bool wrap() const { return wrap_; }
   void SetWrap(bool on);
+  // Draw smaller than fontSize when the longest line would overflow the rectangle's width, so
+  // a number that grows (a level, a score) stays inside its badge. Off by default; has no
+  // effect on wrapped text, which fits by breaking lines instead.
+  bool shrinkToFit() const { return shrinkToFit_; }
+  void SetShrinkToFit(bool on) { shrinkToFit_ = on; }
   // Multiplier on the font's line height.
   float lineSpacing() const { return lineSpacing_; }
   void SetLineSpacing(float s);
@@ -75,7 +80,8 @@ class Text : public Behaviour<Text, Graphic> {
   // Lines of the text when broken to `maxWidth` atlas pixels (no limit when <= 0).
   void Layout(float maxWidth, std::vector<Placed>& glyphs, std::vector<Line>& lines) const;
   void EnsurePreferred() const;
-  void Emit(UiDrawList& out, const UiFrame& frame, glm::vec2 offset, const glm::vec4& color) const;
+  // `k` converts atlas pixels to canvas units at the size drawn.
+  void Emit(UiDrawList& out, const UiFrame& frame, float k, glm::vec2 offset, const glm::vec4& color) const;
 
   std::string text_;
   std::vector<uint32_t> codepoints_;
@@ -83,6 +89,7 @@ class Text : public Behaviour<Text, Graphic> {
   float fontSize_ = 48.0f;
   TextAnchor alignment_ = TextAnchor::MiddleCenter;
   bool wrap_ = false;
+  bool shrinkToFit_ = false;
   float lineSpacing_ = 1.0f;
 
   bool layoutDirty_ = true;

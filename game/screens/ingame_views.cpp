@@ -43,11 +43,14 @@ constexpr float kLevelCircleSize = 128.0f;
 constexpr float kLevelCircleRim = 12.0f;
 constexpr float kLevelCircleX = 370.0f;
 constexpr float kLevelNumberSize = 54.0f;
+// The share of a level disc's width its number may fill before it shrinks.
+constexpr float kLevelNumberShare = 0.80f;
 constexpr glm::vec2 kStripeSize{640.0f, 58.0f};
 constexpr glm::vec2 kLevelBarSize{612.0f, 32.0f};
 constexpr glm::vec4 kLevelBarTrack{1.0f, 1.0f, 1.0f, 0.32f};
 constexpr glm::vec2 kPauseAt{120.0f, -262.0f};
 constexpr float kPauseSize = 128.0f;
+constexpr glm::vec4 kPauseFace{1.0f, 1.0f, 1.0f, 0.82f};
 constexpr glm::vec2 kMeterAt{30.0f, -262.0f};
 constexpr glm::vec2 kMeterSize{420.0f, 46.0f};
 constexpr float kMeterInset = 8.0f;
@@ -221,13 +224,19 @@ PlayingViewController* BuildPlaying(engine::Node* ingame, IngameViewController* 
   Circle(b, "RightRim", kTop, {kLevelCircleX, kTopBarCentreY}, rimmed, th::kWhite);
   hud->topBarRightCircle =
       Circle(b, "RightCircle", kTop, {kLevelCircleX, kTopBarCentreY}, kLevelCircleSize, th::kWhite);
-  hud->currentLevelTxt = th::Label(b, "CurrentLevel", "1", kLevelNumberSize, kTop,
-                                   {-kLevelCircleX, kTopBarCentreY}, {kLevelCircleSize, kLevelCircleSize});
-  hud->nextLevelTxt = th::Label(b, "NextLevel", "2", kLevelNumberSize, kTop, {kLevelCircleX, kTopBarCentreY},
-                                {kLevelCircleSize, kLevelCircleSize});
+  // Numbers of up to three digits keep their size; longer ones shrink to stay in the disc.
+  const glm::vec2 numberBox{kLevelCircleSize * kLevelNumberShare, kLevelCircleSize};
+  hud->currentLevelTxt =
+      th::Label(b, "CurrentLevel", "1", kLevelNumberSize, kTop, {-kLevelCircleX, kTopBarCentreY}, numberBox);
+  hud->nextLevelTxt =
+      th::Label(b, "NextLevel", "2", kLevelNumberSize, kTop, {kLevelCircleX, kTopBarCentreY}, numberBox);
+  hud->currentLevelTxt->SetShrinkToFit(true);
+  hud->nextLevelTxt->SetShrinkToFit(true);
 
+  // A light face with a dark glyph: a dark one disappeared on the night bands.
   engine::Button* pause =
-      th::IconButton(view, "Pause", th::icon::kPause, kTopLeft, kPauseAt, th::kShadow, kPauseSize);
+      th::IconButton(view, "Pause", th::icon::kPause, kTopLeft, kPauseAt, kPauseFace, kPauseSize);
+  pause->node()->Find("Icon")->GetComponent<engine::Text>()->SetColor(th::kInk);
   pause->AddListener([owner] { owner->PauseClicked(); });
 
   // The meter: a fire badge and a bar under the top bar, shown only while there is charge.

@@ -148,6 +148,34 @@ TEST_F(TextTest, WrappingBreaksLongTextIntoLinesWithinTheWidth) {
   EXPECT_GT(t->preferredWidth(), 400.0f) << "the preferred width ignores wrapping";
 }
 
+// A level number that outgrows its badge shrinks into it; one that fits keeps its size.
+TEST_F(TextTest, ShrinkToFitKeepsALongLineInsideTheRectangleAndLeavesAShortOneAlone) {
+  struct Case {
+    const char* text;
+    bool shrinks;
+  };
+  for (const Case c : {Case{"7", false}, Case{"1234567890", true}}) {
+    Text* t = Label(c.text, 60, {200, 120});  // rect x 220..320 px at scale 0.5
+    t->SetShrinkToFit(true);
+    float lo = 1e9f, hi = -1e9f, top = 1e9f, bottom = -1e9f;
+    for (const auto& v : Draw().vertices()) {
+      lo = std::min(lo, v.position.x);
+      hi = std::max(hi, v.position.x);
+      top = std::min(top, v.position.y);
+      bottom = std::max(bottom, v.position.y);
+    }
+    EXPECT_GE(lo, 220.0f - 1.0f) << c.text;
+    EXPECT_LE(hi, 320.0f + 1.0f) << c.text;
+    if (c.shrinks) {
+      EXPECT_LT(bottom - top, 15.0f) << "ten digits in 100 px are far shorter than a 30 px font";
+    } else {
+      EXPECT_GT(bottom - top, 15.0f) << "a digit that fits is drawn at its size";
+    }
+    EXPECT_FLOAT_EQ(t->fontSize(), 60.0f) << "the size asked for is kept, only the drawing shrinks";
+    world.DestroyImmediate(t->node());
+  }
+}
+
 TEST_F(TextTest, IconFontDrawsPrivateUseCodepoints) {
   const auto icons = IconFont();
   ASSERT_TRUE(icons->valid());
