@@ -47,7 +47,6 @@ constexpr float kLevelNumberSize = 54.0f;
 constexpr float kLevelNumberShare = 0.80f;
 constexpr glm::vec2 kStripeSize{640.0f, 58.0f};
 constexpr glm::vec2 kLevelBarSize{612.0f, 32.0f};
-constexpr glm::vec4 kLevelBarTrack{1.0f, 1.0f, 1.0f, 0.32f};
 constexpr glm::vec2 kPauseAt{120.0f, -262.0f};
 constexpr float kPauseSize = 128.0f;
 constexpr glm::vec4 kPauseFace{1.0f, 1.0f, 1.0f, 0.82f};
@@ -212,7 +211,8 @@ PlayingViewController* BuildPlaying(engine::Node* ingame, IngameViewController* 
   engine::Node* b = bar->node();
 
   hud->topBarStripe = Decoration(b, "Stripe", kTop, {0.0f, kTopBarCentreY}, kStripeSize, th::kWhite);
-  FillBar(b, "LevelTrack", kTop, {0.0f, kTopBarCentreY}, kLevelBarSize, kLevelBarTrack);
+  FillBar(b, "LevelTrack", kTop, {0.0f, kTopBarCentreY}, kLevelBarSize,
+          PlayingViewController::kLevelBarTrack);
   engine::UiImage* levelBar = FillBar(b, "LevelBar", kTop, {0.0f, kTopBarCentreY}, kLevelBarSize, th::kWhite);
   levelBar->SetFillAmount(0.0f);
   hud->levelSliderImg = levelBar;

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/time.h"
+#include "engine/render/color_contrast.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
@@ -26,6 +27,21 @@ void PlayingViewController::RemapReferences(const engine::Remap& remap) {
   topBarStripe = remap(topBarStripe);
 }
 
+glm::vec4 PlayingViewController::LevelBarTrackColor(const glm::vec4& hudColor) {
+  return engine::Over(kLevelBarTrack, {glm::vec3(hudColor), 1.0f});
+}
+
+glm::vec4 PlayingViewController::LevelBarFillColor(const glm::vec4& hudColor) {
+  const glm::vec4 track = LevelBarTrackColor(hudColor);
+  constexpr glm::vec4 kWhite{1.0f};
+  if (engine::ContrastRatio(kWhite, track) >= kMinLevelBarContrast) return kWhite;
+  // Darken in small steps so the fill keeps the band's hue as far as legibility allows.
+  constexpr float kStep = 0.9f;
+  glm::vec3 c = glm::vec3(hudColor);
+  for (int i = 0; i < 40 && engine::ContrastRatio({c, 1.0f}, track) < kMinLevelBarContrast; ++i) c *= kStep;
+  return {c, 1.0f};
+}
+
 void PlayingViewController::OnDisable() {
   // Parked above the screen at once, so the next showing slides the bar down into view.
   if (topBarTrans) topBarTrans->SetAnchoredPosition({topBarTrans->anchoredPosition().x, kTopBarHiddenY});
@@ -39,6 +55,7 @@ void PlayingViewController::OnShow() {
   }
   for (engine::UiImage* part : {topBarLeftCircle, topBarRightCircle, topBarStripe})
     if (part) part->SetColor(level->hudColor);
+  if (levelSliderImg) levelSliderImg->SetColor(LevelBarFillColor(level->hudColor));
 
   if (topBarTrans) {
     const glm::vec2 from = topBarTrans->anchoredPosition();

@@ -30,6 +30,13 @@ class PlayingViewController : public engine::Behaviour<PlayingViewController> {
   // the screen.
   static constexpr float kMeterShowCharge = 0.07f;
   static constexpr glm::vec4 kChargingColor{1.0f, 1.0f, 1.0f, 1.0f};
+  // The level bar's track: white laid thinly over the band's HUD stripe.
+  static constexpr glm::vec4 kLevelBarTrack{1.0f, 1.0f, 1.0f, 0.32f};
+  // The fill must read against its track on every band: white where the band's HUD colour is
+  // dark enough, otherwise that colour darkened until it stands out.
+  static constexpr float kMinLevelBarContrast = 3.0f;
+  static glm::vec4 LevelBarTrackColor(const glm::vec4& hudColor);
+  static glm::vec4 LevelBarFillColor(const glm::vec4& hudColor);
   static constexpr glm::vec4 kDrainingColor{1.0f, 0.0f, 0.0f, 1.0f};
   // The drain's length when no ball is there to say it (its own default).
   static constexpr float kFallbackImmortalModeTime = 3.0f;

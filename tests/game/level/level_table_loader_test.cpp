@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/random.h"
+#include "engine/render/color_contrast.h"
 #include "game/scenes/game_data.h"
 #include "game/scenes/ingame_tuning.h"
 
@@ -323,17 +324,6 @@ TEST(IngameTuningTest, OmittedValuesKeepTheirDefaultsAndOtherObjectsAreLeftAlone
 
 // ---- the game's own data ----
 
-// Relative luminance and contrast ratio of two colours (sRGB, as on screen).
-float Luminance(const glm::vec4& c) {
-  const auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
-  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
-}
-float Contrast(const glm::vec4& a, const glm::vec4& b) {
-  const float la = Luminance(a);
-  const float lb = Luminance(b);
-  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
-}
-
 class GameDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -427,7 +417,7 @@ TEST_F(GameDataTest, DeadlySegmentsStandOutFromNormalOnes) {
   for (const LevelConfig& band : table())
     for (const auto& recipe : band.Recipes())
       for (const StackConfig& g : recipe.listStackConfig)
-        EXPECT_GE(Contrast(g.StackColor(), band.DeadlyPartColor()), kMinContrast) << band.Name();
+        EXPECT_GE(engine::ContrastRatio(g.StackColor(), band.DeadlyPartColor()), kMinContrast) << band.Name();
 }
 
 TEST_F(GameDataTest, NeighbouringBandsLookDifferent) {
