@@ -15,7 +15,6 @@
 #include "game/effects/effect_sprites.h"
 #include "game/effects/fading_stack_controller.h"
 #include "game/effects/splashes_texture_controller.h"
-#include "game/level/ring_geometry.h"
 
 namespace {
 
@@ -112,7 +111,7 @@ EffectTemplates::Sprites EffectTemplates::MakeSprites() {
   return sprites;
 }
 
-std::shared_ptr<engine::Node> EffectTemplates::FadingRing() {
+std::shared_ptr<engine::Node> EffectTemplates::FadingRing(const RingSize& ring) {
   std::shared_ptr<engine::Node> root = engine::Node::CreateDetached("FadingStack");
   root->SetActive(false);
   // Unlit: a flash of heat reads as light, not as a lit solid.
@@ -120,30 +119,28 @@ std::shared_ptr<engine::Node> EffectTemplates::FadingRing() {
   glow->SetColor(kFadingColor);
   glow->SetTransparent(true);
   auto* render = root->AddComponent<engine::MeshRenderer>(
-      AnnulusMesh(Kelvaro::kRingInnerRadius, Kelvaro::kRingOuterRadius, Kelvaro::kRingHeight), glow);
+      AnnulusMesh(ring.innerRadius, ring.outerRadius, ring.height), glow);
   root->AddComponent<FadingStackController>()->render = render;
   return root;
 }
 
-std::shared_ptr<engine::Node> EffectTemplates::SplashDecal(const game::BallTuning& tuning,
-                                                           const Sprites& sprites) {
+std::shared_ptr<engine::Node> EffectTemplates::SplashDecal(const Sizes& sizes, const Sprites& sprites) {
   std::shared_ptr<engine::Node> root = engine::Node::CreateDetached("SplashesTexture");
   root->SetActive(false);
   auto* sprite = root->AddComponent<engine::SpriteRenderer>(sprites.splash);
-  sprite->SetSize(glm::vec2(tuning.splashSize));
+  sprite->SetSize(glm::vec2(sizes.splashSize));
   root->AddComponent<SplashesTextureController>()->spRender = sprite;
   return root;
 }
 
-std::shared_ptr<engine::Node> EffectTemplates::DustBurst(const game::BallTuning& tuning,
-                                                         const Sprites& sprites) {
+std::shared_ptr<engine::Node> EffectTemplates::DustBurst(const Sizes& sizes, const Sprites& sprites) {
   std::shared_ptr<engine::Node> root = engine::Node::CreateDetached("SplashesDust");
   root->SetActive(false);
   auto* ps = root->AddComponent<engine::ParticleSystem>();
   auto& s = ps->settings;
   s.playOnAwake = false;
   s.duration = 0.1f;
-  s.startLifetime = {tuning.dustLifetime * 0.6f, tuning.dustLifetime};
+  s.startLifetime = {sizes.dustLifetime * 0.6f, sizes.dustLifetime};
   s.startSpeed = {0.5f, 1.5f};
   s.startSize = {0.14f, 0.30f};
   s.startColorA = kDustColorA;
@@ -152,28 +149,28 @@ std::shared_ptr<engine::Node> EffectTemplates::DustBurst(const game::BallTuning&
   s.maxParticles = kDustParticles;
   s.bursts = {{0.0f, kDustParticles}};
   s.shape = engine::ParticleShape::Hemisphere;
-  s.radius = tuning.radius * 0.5f;
+  s.radius = sizes.ballRadius * 0.5f;
   s.endColorMultiplier = {1.0f, 1.0f, 1.0f, 0.0f};
   s.endSizeMultiplier = 2.0f;
   ps->SetTexture(sprites.dust);
   return root;
 }
 
-engine::TrailRenderer* EffectTemplates::AddTrail(engine::Node& ball, const game::BallTuning& tuning,
+engine::TrailRenderer* EffectTemplates::AddTrail(engine::Node& ball, const Sizes& sizes,
                                                  const engine::MaterialPtr& trailMaterial) {
   engine::Node* n = ball.AddChild("Trail");
   auto* trail = n->AddComponent<engine::TrailRenderer>();
-  trail->time = tuning.trailTime;
-  trail->startWidth = tuning.radius * 1.6f;
+  trail->time = sizes.trailTime;
+  trail->startWidth = sizes.ballRadius * 1.6f;
   trail->endWidth = 0.0f;
-  trail->minVertexDistance = tuning.radius * 0.15f;
+  trail->minVertexDistance = sizes.ballRadius * 0.15f;
   trail->startColor = {1.0f, 1.0f, 1.0f, 0.55f};
   trail->endColor = {1.0f, 1.0f, 1.0f, 0.0f};
   trail->SetMaterial(trailMaterial);
   return trail;
 }
 
-engine::ParticleSystem* EffectTemplates::AddFire(engine::Node& ball, const game::BallTuning& tuning,
+engine::ParticleSystem* EffectTemplates::AddFire(engine::Node& ball, const Sizes& sizes,
                                                  const Sprites& sprites) {
   engine::ParticleSystem* fire = AddParticles(ball, "Fire");
   auto& s = fire->settings;
@@ -182,7 +179,7 @@ engine::ParticleSystem* EffectTemplates::AddFire(engine::Node& ball, const game:
   s.rateOverTime = 140.0f;
   s.startLifetime = {0.25f, 0.45f};
   s.startSpeed = {0.8f, 2.2f};
-  s.startSize = {tuning.radius * 1.7f, tuning.radius * 2.8f};
+  s.startSize = {sizes.ballRadius * 1.7f, sizes.ballRadius * 2.8f};
   s.startColorA = kFlameCore;
   s.startColorB = kFlameEdge;
   // Flames lick upwards round the ball and travel with it: in world space a ball driving
@@ -191,7 +188,7 @@ engine::ParticleSystem* EffectTemplates::AddFire(engine::Node& ball, const game:
   s.gravityModifier = -0.35f;
   s.maxParticles = 90;
   s.shape = engine::ParticleShape::Sphere;
-  s.radius = tuning.radius * 0.7f;
+  s.radius = sizes.ballRadius * 0.7f;
   s.endColorMultiplier = {1.0f, 0.35f, 0.2f, 0.0f};
   s.endSizeMultiplier = 0.35f;
   fire->SetTexture(sprites.flame);
@@ -211,14 +208,14 @@ engine::ParticleSystem* EffectTemplates::AddFire(engine::Node& ball, const game:
   k.gravityModifier = -0.2f;
   k.maxParticles = 40;
   k.shape = engine::ParticleShape::Hemisphere;
-  k.radius = tuning.radius;
+  k.radius = sizes.ballRadius;
   k.endColorMultiplier = {1.0f, 0.5f, 0.2f, 0.0f};
   sparks->SetTexture(sprites.spark);
   sparks->SetMaterial(sprites.additive);
   return fire;
 }
 
-engine::ParticleSystem* EffectTemplates::AddExplosion(engine::Node& ball, const game::BallTuning& tuning,
+engine::ParticleSystem* EffectTemplates::AddExplosion(engine::Node& ball, const Sizes& sizes,
                                                       const Sprites& sprites) {
   // The ball bursts into blobs of its own colour (tinted when it dies), a white flash of
   // sparks and a puff of dust.
@@ -227,14 +224,14 @@ engine::ParticleSystem* EffectTemplates::AddExplosion(engine::Node& ball, const 
   s.duration = 0.2f;
   s.startLifetime = {0.55f, 1.0f};
   s.startSpeed = {3.5f, 8.0f};
-  s.startSize = {tuning.radius * 1.0f, tuning.radius * 2.0f};
+  s.startSize = {sizes.ballRadius * 1.0f, sizes.ballRadius * 2.0f};
   s.startColorA = kShardColor;
   s.startColorB = kShardColor;
   s.gravityModifier = 0.8f;
   s.maxParticles = 44;
   s.bursts = {{0.0f, 44}};
   s.shape = engine::ParticleShape::Sphere;
-  s.radius = tuning.radius * 0.6f;
+  s.radius = sizes.ballRadius * 0.6f;
   s.endColorMultiplier = {1.0f, 1.0f, 1.0f, 0.0f};
   s.endSizeMultiplier = 0.4f;
   shards->SetTexture(sprites.splash);
@@ -250,7 +247,7 @@ engine::ParticleSystem* EffectTemplates::AddExplosion(engine::Node& ball, const 
   f.maxParticles = 30;
   f.bursts = {{0.0f, 30}};
   f.shape = engine::ParticleShape::Sphere;
-  f.radius = tuning.radius * 0.4f;
+  f.radius = sizes.ballRadius * 0.4f;
   f.endColorMultiplier = {1.0f, 0.6f, 0.3f, 0.0f};
   flash->SetTexture(sprites.spark);
   flash->SetMaterial(sprites.additive);
@@ -267,7 +264,7 @@ engine::ParticleSystem* EffectTemplates::AddExplosion(engine::Node& ball, const 
   d.maxParticles = 12;
   d.bursts = {{0.0f, 12}};
   d.shape = engine::ParticleShape::Sphere;
-  d.radius = tuning.radius;
+  d.radius = sizes.ballRadius;
   d.endColorMultiplier = {1.0f, 1.0f, 1.0f, 0.0f};
   d.endSizeMultiplier = 1.8f;
   puff->SetTexture(sprites.dust);

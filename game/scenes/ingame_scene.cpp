@@ -12,13 +12,13 @@
 #include "engine/render/mesh_primitives.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
-#include "game/ball/ball_scene.h"
 #include "game/effects/effect_manager.h"
 #include "game/level/center_pillar_controller.h"
 #include "game/level/ingame_manager.h"
 #include "game/level/pool_manager.h"
 #include "game/level/ring_geometry.h"
 #include "game/level/ring_template_library.h"
+#include "game/scenes/ball_scene.h"
 #include "game/sky/sky_clouds.h"
 
 namespace game {

@@ -16,6 +16,8 @@
 #include "game/effects/effect_templates.h"
 #include "game/effects/fading_stack_controller.h"
 #include "game/effects/splashes_texture_controller.h"
+#include "game/level/ring_geometry.h"
+#include "game/scenes/ball_scene.h"
 
 namespace {
 
@@ -29,9 +31,11 @@ class EffectsTest : public ::testing::Test {
     const game::BallTuning tuning;
     const EffectTemplates::Sprites sprites = EffectTemplates::MakeSprites();
     effects = world.CreateNode("EffectManager")->AddComponent<EffectManager>();
-    effects->fadingStackTemplate = EffectTemplates::FadingRing();
-    effects->splashesTextureTemplate = EffectTemplates::SplashDecal(tuning, sprites);
-    effects->splashesDustTemplate = EffectTemplates::DustBurst(tuning, sprites);
+    const EffectTemplates::Sizes sizes = game::EffectSizes(tuning);
+    effects->fadingStackTemplate = EffectTemplates::FadingRing(
+        {Kelvaro::kRingInnerRadius, Kelvaro::kRingOuterRadius, Kelvaro::kRingHeight});
+    effects->splashesTextureTemplate = EffectTemplates::SplashDecal(sizes, sprites);
+    effects->splashesDustTemplate = EffectTemplates::DustBurst(sizes, sprites);
     ringA = world.CreateNode("RingA");
     ringB = world.CreateNode("RingB");
     ringB->SetPosition({0.0f, -2.0f, 0.0f});

@@ -1,4 +1,4 @@
-#include "game/ball/ball_scene.h"
+#include "game/scenes/ball_scene.h"
 
 #include <cmath>
 #include <string>
@@ -15,6 +15,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/effects/effect_manager.h"
 #include "game/effects/effect_templates.h"
+#include "game/level/ring_geometry.h"
 #include "game/screens/view_manager.h"
 
 namespace game {
@@ -38,14 +39,20 @@ glm::vec3 LookEuler(const glm::vec3& from, const glm::vec3& to) {
 
 }  // namespace
 
+EffectTemplates::Sizes EffectSizes(const BallTuning& tuning) {
+  return {tuning.radius, tuning.splashSize, tuning.dustLifetime, tuning.trailTime};
+}
+
 BallSceneParts BuildBallScene(engine::World& world, const BallTuning& tuning, engine::Node& cameraNode,
                               EffectManager& effects, const glm::vec3& topRing) {
   const EffectTemplates::Sprites sprites = EffectTemplates::MakeSprites();
+  const EffectTemplates::Sizes sizes = EffectSizes(tuning);
 
   // ---- effects pools ----
-  effects.fadingStackTemplate = EffectTemplates::FadingRing();
-  effects.splashesTextureTemplate = EffectTemplates::SplashDecal(tuning, sprites);
-  effects.splashesDustTemplate = EffectTemplates::DustBurst(tuning, sprites);
+  effects.fadingStackTemplate = EffectTemplates::FadingRing(
+      {Kelvaro::kRingInnerRadius, Kelvaro::kRingOuterRadius, Kelvaro::kRingHeight});
+  effects.splashesTextureTemplate = EffectTemplates::SplashDecal(sizes, sprites);
+  effects.splashesDustTemplate = EffectTemplates::DustBurst(sizes, sprites);
 
   // ---- the ball ----
   // The default ball and its trail draw with the director's materials, which it recolours
@@ -90,9 +97,9 @@ BallSceneParts BuildBallScene(engine::World& world, const BallTuning& tuning, en
   }
   // Every look has the plain ball's height; its box, which never turns, is the one measured.
   ball->meshRender = ball->characters.front()->GetComponent<engine::MeshRenderer>();
-  ball->trailEffect = EffectTemplates::AddTrail(*ballNode, tuning, trailMaterial)->node();
-  ball->fireEffect = EffectTemplates::AddFire(*ballNode, tuning, sprites);
-  ball->explodeEffect = EffectTemplates::AddExplosion(*ballNode, tuning, sprites);
+  ball->trailEffect = EffectTemplates::AddTrail(*ballNode, sizes, trailMaterial)->node();
+  ball->fireEffect = EffectTemplates::AddFire(*ballNode, sizes, sprites);
+  ball->explodeEffect = EffectTemplates::AddExplosion(*ballNode, sizes, sprites);
 
   // ---- the camera, framed on the ball's start ----
   const glm::vec3 eye = start + tuning.cameraOffset;

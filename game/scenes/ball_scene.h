@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "game/ball/ball_tuning.h"
+#include "game/effects/effect_templates.h"
 
 namespace engine {
 class Node;
@@ -24,6 +25,9 @@ struct BallSceneParts {
 
 // `cameraNode` carries the scene's camera; `effects` is the scene's effects manager; `topRing`
 // is the world centre of the tower's top ring, which the ball starts above.
+// What the ball's effects are sized by, from the ball's part of the tuning.
+EffectTemplates::Sizes EffectSizes(const BallTuning& tuning);
+
 BallSceneParts BuildBallScene(engine::World& world, const BallTuning& tuning, engine::Node& cameraNode,
                               EffectManager& effects, const glm::vec3& topRing);
 
