@@ -57,6 +57,8 @@ void Hide(const engine::Component* screen) {
   if (screen) screen->node()->SetActive(false);
 }
 
+bool Shown(const engine::Component* screen) { return screen && screen->node()->activeSelf(); }
+
 EventManager& Hub() { return *EventManager::GetInstance(); }
 
 Kelvaro::SoundManager* Sound() {
@@ -260,8 +262,11 @@ void ViewManager::PauseClicked() {
   Show(pause);
 }
 
+// Entering play raises both closings, the pause panel's and the tutorial's, whichever was
+// open: only a closing that takes down a panel on screen answers with the click, so one
+// action clicks once and a level's start, which closes nothing, not at all.
 void ViewManager::PauseClosed() {
-  PlayClickButtonSound();
+  if (Shown(pause)) PlayClickButtonSound();
   engine::Time::SetTimeScale(1.0f);
   Hide(pause);
 }
@@ -274,7 +279,7 @@ void ViewManager::ShowTutorial() {
 }
 
 void ViewManager::ShowTutorialClose() {
-  PlayClickButtonSound();
+  if (Shown(tutorial)) PlayClickButtonSound();
   engine::Time::SetTimeScale(1.0f);
   Hide(tutorial);
 }

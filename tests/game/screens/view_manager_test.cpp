@@ -268,6 +268,54 @@ TEST_F(FlowTest, OverlaysWriteTheLastScreenAndClosingTheCoinShopHandsItToTheChar
   EXPECT_TRUE(Shown("Home"));
 }
 
+// Entering play raises both the pause's and the tutorial's closing; the player hears one click
+// for the one panel closed, and none when a level starts with nothing to close.
+struct CloseClickCase {
+  const char* name;
+  bool tutorial;          // the tutorial is open, else the pause panel
+  const char* closeWith;  // the control that closes it, or nullptr for the back key
+};
+
+class CloseClickTest : public FlowTest, public ::testing::WithParamInterface<CloseClickCase> {};
+
+TEST_P(CloseClickTest, OneClickPerClosedPanel) {
+  StartInLevel();
+  if (GetParam().tutorial) {
+    IngameManager::Instance()->CallTutorial();
+  } else {
+    Back();
+  }
+  Frames(1);
+  OpenTrace();
+  if (GetParam().closeWith) {
+    Click(GetParam().closeWith);
+  } else {
+    Back();
+  }
+  Frames(2);
+  ASSERT_EQ(IngameManager::Instance()->IngameState(), IngameState::Ingame_Playing);
+  std::size_t clicks = 0;
+  for (const std::string& line : TraceLines("\"ev\":\"sound\""))
+    if (line.find("\"click\"") != std::string::npos) ++clicks;
+  EXPECT_EQ(clicks, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closings, CloseClickTest,
+    ::testing::Values(CloseClickCase{"TutorialButton", true, "Canvas/Tutorial/Panel/Close"},
+                      CloseClickCase{"TutorialBackKey", true, nullptr},
+                      CloseClickCase{"PauseResume", false, "Canvas/Pause/Panel/Resume"},
+                      CloseClickCase{"PauseBackKey", false, nullptr}),
+    [](const ::testing::TestParamInfo<CloseClickCase>& p) { return std::string(p.param.name); });
+
+TEST_F(FlowTest, ALevelThatStartsWithNothingToCloseDoesNotClick) {
+  OpenTrace();
+  StartInLevel();
+  Frames(2);
+  for (const std::string& line : TraceLines("\"ev\":\"sound\""))
+    EXPECT_EQ(line.find("\"click\""), std::string::npos) << line;
+}
+
 TEST_F(FlowTest, ClosingPauseAndTutorialLeavesTheLastScreenOnTheClosedPanel) {
   StartInLevel();
   IngameManager& level = *IngameManager::Instance();
