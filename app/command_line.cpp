@@ -32,7 +32,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
   cli.add_option("--scene", o.scene, "Start straight in this scene");
   std::string window;
   cli.add_option("--window", window, "Window size, WIDTHxHEIGHT (default 540x960)");
-  cli.add_flag("--stats", o.stats, "Log draw calls, triangles and frame time once a second");
+  cli.add_flag("--stats", o.stats, "Log draw calls, triangles, frame time and CPU per frame once a second");
 
   try {
     cli.parse(argc, argv);

@@ -1,6 +1,7 @@
 #include "app/session.h"
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -231,14 +232,28 @@ bool Session::Frame() {
   return true;
 }
 
+// Once a second of run time: the last frame's draw calls and triangles with the most of either
+// in that second, the mean frame time, and the process CPU (every thread, the driver's
+// included) per frame.
 void Session::LogStats(float dt) {
   if (!options_.stats) return;
-  statsClock_ += static_cast<double>(dt);
-  if (statsClock_ < 1.0) return;
-  statsClock_ = 0;
   const auto& st = renderer_->stats();
-  engine::log::Info("stats: {} draw calls, {} triangles, {:.2f} ms CPU render", st.drawCalls, st.triangles,
-                    st.cpuMs);
+  stats_.maxDraws = std::max(stats_.maxDraws, st.drawCalls);
+  stats_.maxTriangles = std::max(stats_.maxTriangles, st.triangles);
+  stats_.renderMs += st.cpuMs;
+  stats_.clock += static_cast<double>(dt);
+  ++stats_.frames;
+  if (stats_.clock < 1.0) return;
+  const std::clock_t cpu = std::clock();
+  const double cpuMs = 1000.0 * static_cast<double>(cpu - stats_.lastCpu) / CLOCKS_PER_SEC;
+  const double frames = stats_.frames;
+  engine::log::Info(
+      "stats: {} draw calls (max {}), {} triangles (max {}), frame {:.2f} ms, CPU {:.2f} ms a frame "
+      "({:.2f} ms of it rendering)",
+      st.drawCalls, stats_.maxDraws, st.triangles, stats_.maxTriangles, 1000.0 * stats_.clock / frames,
+      cpuMs / frames, stats_.renderMs / frames);
+  stats_ = StatsWindow{};
+  stats_.lastCpu = cpu;
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 // animation frame from its own loop. Made once per process, on the main thread.
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 
 #include "app/run_options.h"
@@ -71,7 +72,12 @@ class Session {
   bool fixedStep_ = true;
   bool over_ = false;
   Clock::time_point last_{};
-  double statsClock_ = 0;
+  struct StatsWindow {
+    std::clock_t lastCpu = std::clock();
+    double clock = 0.0, renderMs = 0.0;
+    int frames = 0, maxDraws = 0, maxTriangles = 0;
+  };
+  StatsWindow stats_;
   int64_t frame_ = 0;
 };
 
