@@ -253,6 +253,7 @@ GlBackend::Program* GlBackend::ProgramFor(const Shader& shader) {
     if (!src) {
       log::Error("Shader '{}' has no GL program; what uses it is not drawn", shader.name());
     } else if (Build(p, shader.name().c_str(), src->vertex, src->fragment)) {
+      p.linearColors = src->linearColors;
       for (const ShaderProperty& prop : shader.properties())
         p.properties.push_back(glGetUniformLocation(p.id, ("u" + prop.name).c_str()));
     }
@@ -285,10 +286,14 @@ void GlBackend::ApplyMaterial(Program& p, const Material& m) {
     const GLint loc = p.properties[i];
     if (loc < 0) continue;
     const glm::vec4& v = m.propertyValue(i);
-    if (props[i].type == ShaderProperty::Type::Float)
+    if (props[i].type == ShaderProperty::Type::Float) {
       glUniform1f(loc, v.x);
-    else
+    } else if (p.linearColors) {
+      const glm::vec4 linear{gl::SrgbToLinear(v.r), gl::SrgbToLinear(v.g), gl::SrgbToLinear(v.b), v.a};
+      glUniform4fv(loc, 1, &linear[0]);
+    } else {
       glUniform4fv(loc, 1, &v[0]);
+    }
   }
 }
 
@@ -452,15 +457,22 @@ void GlBackend::Submit(const RenderFrame& frame) {
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, frame.drawableSize.x, frame.drawableSize.y);
   SetDepth(true, true);  // depth writes must be on for the clear to reach the depth buffer
-  glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
+  // One clear a frame: when the first camera fills the screen and clears it anyway, its
+  // colour is the frame's and its own clear is skipped.
+  const bool firstClears =
+      !frame.passes.empty() && frame.passes[0].clearColor && frame.passes[0].clearDepth &&
+      frame.passes[0].viewport == glm::ivec4(0, 0, frame.drawableSize.x, frame.drawableSize.y);
+  const glm::vec4 clear = firstClears ? frame.passes[0].color : frame.clearColor;
+  glClearColor(clear.r, clear.g, clear.b, clear.a);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  for (const CameraPass& pass : frame.passes) DrawPass(frame, pass);
+  for (std::size_t i = 0; i < frame.passes.size(); ++i)
+    DrawPass(frame, frame.passes[i], i == 0 && firstClears);
   DrawUi(frame);
   glBindVertexArray(0);
   gl::Check("frame submission");
 }
 
-void GlBackend::DrawPass(const RenderFrame& frame, const CameraPass& pass) {
+void GlBackend::DrawPass(const RenderFrame& frame, const CameraPass& pass, bool cleared) {
   ++passStamp_;
   const glm::ivec4 vp = pass.viewport;
   glViewport(vp.x, vp.y, vp.z, vp.w);
@@ -470,29 +482,18 @@ void GlBackend::DrawPass(const RenderFrame& frame, const CameraPass& pass) {
     glScissor(vp.x, vp.y, vp.z, vp.w);
   }
   GLbitfield clear = 0;
-  if (pass.clearColor) {
+  if (pass.clearColor && !cleared) {
     glClearColor(pass.color.r, pass.color.g, pass.color.b, pass.color.a);
     clear |= GL_COLOR_BUFFER_BIT;
   }
-  if (pass.clearDepth) {
+  if (pass.clearDepth && !cleared) {
     SetDepth(true, true);
     clear |= GL_DEPTH_BUFFER_BIT;
   }
   if (clear) glClear(clear);
 
-  if (pass.background) {
-    if (Program* p = ProgramFor(pass.background->shader())) {
-      UseProgram(*p, pass, frame.lighting);
-      ApplyMaterial(*p, *pass.background);
-      SetDepth(false, false);
-      SetBlend(Blend::Off);
-      SetCull(false);
-      SetDepthOffset(false);
-      glBindVertexArray(emptyVao_);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
-  }
   for (uint32_t i = 0; i < pass.commandCount; ++i) {
+    if (i == pass.opaqueCommandCount) DrawBackground(frame, pass);
     const DrawCommand& c = frame.commands[pass.firstCommand + i];
     const Material& m = *c.material;
     Program* p = ProgramFor(m.shader());
@@ -514,7 +515,24 @@ void GlBackend::DrawPass(const RenderFrame& frame, const CameraPass& pass) {
       DrawDynamicCommand(c);
     }
   }
+  if (pass.opaqueCommandCount >= pass.commandCount) DrawBackground(frame, pass);
   if (!fullScreen) glDisable(GL_SCISSOR_TEST);
+}
+
+void GlBackend::DrawBackground(const RenderFrame& frame, const CameraPass& pass) {
+  if (!pass.background) return;
+  Program* p = ProgramFor(pass.background->shader());
+  if (!p) return;
+  UseProgram(*p, pass, frame.lighting);
+  ApplyMaterial(*p, *pass.background);
+  // The triangle lies on the far plane: the depth test (less or equal) keeps it to the
+  // pixels the opaque geometry left at the cleared depth.
+  SetDepth(true, false);
+  SetBlend(Blend::Off);
+  SetCull(false);
+  SetDepthOffset(false);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
 void GlBackend::DrawMeshCommand(const DrawCommand& c) {

@@ -36,7 +36,8 @@ class GlBackend : public RenderBackend {
     int viewProj = -1, cameraPos = -1, sunDir = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1;
     int mainTex = -1, screenSize = -1;
     std::vector<int> properties;  // by the shader's property order
-    uint32_t passStamp = 0;       // frame uniforms are set once per pass
+    bool linearColors = false;
+    uint32_t passStamp = 0;  // frame uniforms are set once per pass
     const Material* lastMaterial = nullptr;
   };
   struct StreamBuffer {
@@ -59,7 +60,9 @@ class GlBackend : public RenderBackend {
   void SetDepth(bool test, bool write);
   void SetCull(bool cull);
   void SetDepthOffset(bool on);
-  void DrawPass(const RenderFrame& frame, const CameraPass& pass);
+  // `cleared`: the frame's clear already cleared this pass's colour and depth.
+  void DrawPass(const RenderFrame& frame, const CameraPass& pass, bool cleared);
+  void DrawBackground(const RenderFrame& frame, const CameraPass& pass);
   void DrawMeshCommand(const DrawCommand& c);
   void DrawDynamicCommand(const DrawCommand& c);
   void DrawUi(const RenderFrame& frame);

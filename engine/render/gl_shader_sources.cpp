@@ -1,50 +1,70 @@
 #include "engine/render/gl_shader_sources.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine::gl {
 namespace {
 
 // Shared by every surface shader: meshes (instanced) and streamed geometry (whose instance
-// attributes are constant: identity matrix, white).
-constexpr const char* kSurfaceVertex = R"(#version 300 es
-layout(location = 0) in vec3 a_Position;
-layout(location = 1) in vec3 a_Normal;
-layout(location = 2) in vec2 a_UV;
-layout(location = 3) in vec4 a_Color;
-layout(location = 4) in vec4 i_Model0;
-layout(location = 5) in vec4 i_Model1;
-layout(location = 6) in vec4 i_Model2;
-layout(location = 7) in vec4 i_Model3;
-layout(location = 8) in vec4 i_Color;
-uniform mat4 u_ViewProj;
-out vec3 v_WorldPos;
-out vec3 v_Normal;
-out vec2 v_UV;
-out vec4 v_Color;
-void main() {
-  mat4 model = mat4(i_Model0, i_Model1, i_Model2, i_Model3);
-  vec4 world = model * vec4(a_Position, 1.0);
-  // The cofactor matrix is the inverse transpose up to a scale that normalising removes:
-  // correct normals under the pillar's non-uniform scale without an inverse per vertex.
-  mat3 m = mat3(model);
-  mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
-  float handedness = sign(dot(m[0], cross(m[1], m[2])));
-  v_Normal = cofactor * a_Normal * handedness;
-  v_WorldPos = world.xyz;
-  v_UV = a_UV;
-  v_Color = a_Color * i_Color;
-  gl_Position = u_ViewProj * world;
-}
-)";
+// attributes are constant: identity matrix, white). VZ_COLOR_OUT is what reaches the fragment
+// stage as the vertex colour: as authored, or already in linear light for the lit shader.
+#define VZ_SURFACE_VERTEX(VZ_COLOR_OUT) \
+  "#version 300 es\n"                                                                                  \
+  "layout(location = 0) in vec3 a_Position;\n"                                                         \
+  "layout(location = 1) in vec3 a_Normal;\n"                                                           \
+  "layout(location = 2) in vec2 a_UV;\n"                                                               \
+  "layout(location = 3) in vec4 a_Color;\n"                                                            \
+  "layout(location = 4) in vec4 i_Model0;\n"                                                           \
+  "layout(location = 5) in vec4 i_Model1;\n"                                                           \
+  "layout(location = 6) in vec4 i_Model2;\n"                                                           \
+  "layout(location = 7) in vec4 i_Model3;\n"                                                           \
+  "layout(location = 8) in vec4 i_Color;\n"                                                            \
+  "uniform mat4 u_ViewProj;\n"                                                                         \
+  "out vec3 v_WorldPos;\n"                                                                             \
+  "out vec3 v_Normal;\n"                                                                               \
+  "out vec2 v_UV;\n"                                                                                   \
+  "out vec4 v_Color;\n"                                                                                \
+  "void main() {\n"                                                                                    \
+  "  mat4 model = mat4(i_Model0, i_Model1, i_Model2, i_Model3);\n"                                     \
+  "  vec4 world = model * vec4(a_Position, 1.0);\n"                                                    \
+  /* The cofactor matrix is the inverse transpose up to a scale that normalising removes:    */      \
+  /* correct normals under the pillar's non-uniform scale without an inverse per vertex.     */      \
+  "  mat3 m = mat3(model);\n"                                                                          \
+  "  mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));\n"                 \
+  "  float handedness = sign(dot(m[0], cross(m[1], m[2])));\n"                                         \
+  "  v_Normal = cofactor * a_Normal * handedness;\n"                                                   \
+  "  v_WorldPos = world.xyz;\n"                                                                        \
+  "  v_UV = a_UV;\n"                                                                                   \
+  "  vec4 color = a_Color * i_Color;\n"                                                                \
+  "  v_Color = " VZ_COLOR_OUT ";\n"                                                                    \
+  "  gl_Position = u_ViewProj * world;\n"                                                              \
+  "}\n"
 
-// Common fragment helpers. Colours are authored in sRGB; lighting adds up in linear light,
-// and the result goes back to sRGB for the (non-sRGB) framebuffer. The dither is half an
-// 8-bit step of interleaved gradient noise: invisible as noise, but it breaks the bands a
-// slow gradient would otherwise show.
+constexpr const char* kSurfaceVertex = VZ_SURFACE_VERTEX("color");
+// The power curve is multiplicative, so the linear albedo is the product of the linear
+// factors: the material colour is converted once on the CPU, the vertex colour here, once a
+// vertex instead of once a pixel.
+constexpr const char* kLitVertex =
+    VZ_SURFACE_VERTEX("vec4(pow(max(color.rgb, vec3(0.0)), vec3(2.2)), color.a)");
+#undef VZ_SURFACE_VERTEX
+
+// Common fragment helpers. Colours are authored in sRGB; lighting adds up in linear light
+// (gamma 2.2), and the result goes back for the (non-sRGB) framebuffer. Both curves are cheap
+// stand-ins for pow(), whose cost a software rasteriser pays on every pixel: the texel's
+// x^2 (0.7 + 0.3x) and the output's weighted square and fourth roots stay within 2/255 of
+// the true curves, and are exact at 0 and 1 so white textures and full colours are unchanged.
+// The dither is half an 8-bit step of interleaved gradient noise: invisible as noise, but it
+// breaks the bands a slow gradient would otherwise show.
 #define VZ_FRAGMENT_PRELUDE                                                                           \
   "#version 300 es\n"                                                                                 \
   "precision highp float;\n"                                                                          \
-  "vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }\n"                             \
-  "vec3 toSrgb(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }\n"                         \
+  "vec3 texelToLinear(vec3 c) { return c * c * (0.7 + 0.3 * c); }\n"                                  \
+  "vec3 toSrgb(vec3 c) {\n"                                                                           \
+  "  vec3 s1 = sqrt(max(c, vec3(0.0)));\n"                                                            \
+  "  vec3 s2 = sqrt(s1);\n"                                                                           \
+  "  return 0.9471511 * s1 + 0.0991358 * s2 - 0.0463169 * c;\n"                                       \
+  "}\n"                                                                                               \
   "float dither() {\n"                                                                                \
   "  return (fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5) / " \
   "255.0;\n"                                                                                          \
@@ -66,9 +86,12 @@ uniform vec3 u_SunColor;
 uniform vec3 u_SkyAmbient;
 uniform vec3 u_GroundAmbient;
 out vec4 o_Color;
+// u_Color, u_SpecColor and u_EmissionColor arrive in linear light (converted on the CPU), and
+// so does v_Color (converted per vertex).
 void main() {
-  vec4 base = u_Color * v_Color * texture(u_MainTex, v_UV);
-  vec3 albedo = toLinear(base.rgb);
+  vec4 texel = texture(u_MainTex, v_UV);
+  vec4 base = u_Color * v_Color * vec4(texelToLinear(texel.rgb), texel.a);
+  vec3 albedo = base.rgb;
   vec3 n = normalize(v_Normal);
   if (!gl_FrontFacing) n = -n;
   vec3 l = -u_SunDir;
@@ -80,8 +103,8 @@ void main() {
   // highlight as bright as a broad one, and the ndl ramp lets it fade out at the terminator.
   float e = max(u_Shininess * 128.0, 1.0);
   float specular = pow(max(dot(n, h), 0.0), e) * (e + 8.0) / 8.0 * smoothstep(0.0, 0.2, ndl);
-  vec3 lit = albedo * (ambient + u_SunColor * ndl) + toLinear(u_SpecColor.rgb) * u_SunColor * specular * 0.25;
-  lit += toLinear(u_EmissionColor.rgb);
+  vec3 lit = albedo * (ambient + u_SunColor * ndl) + u_SpecColor.rgb * u_SunColor * specular * 0.25;
+  lit += u_EmissionColor.rgb;
   o_Color = vec4(toSrgb(lit) + dither(), base.a);
 }
 )";
@@ -167,8 +190,8 @@ struct Entry {
 };
 
 constexpr Entry kSources[] = {
-    {"Custom/self-illumni-spec", {kSurfaceVertex, kLitFragment}},
-    {"Hidden/Fallback", {kSurfaceVertex, kLitFragment}},
+    {"Custom/self-illumni-spec", {kLitVertex, kLitFragment, true}},
+    {"Hidden/Fallback", {kLitVertex, kLitFragment, true}},
     {"Unlit/Color", {kSurfaceVertex, kUnlitFragment}},
     {"Sprites/Default", {kSurfaceVertex, kTexturedFragment}},
     {"Particles/Alpha", {kSurfaceVertex, kTexturedFragment}},
@@ -187,5 +210,7 @@ const ShaderSource* FindShaderSource(std::string_view shaderName) {
 }
 
 const ShaderSource& UiShaderSource() { return kUi; }
+
+float SrgbToLinear(float c) { return std::pow(std::max(c, 0.0f), 2.2f); }
 
 }  // namespace engine::gl

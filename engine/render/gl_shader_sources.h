@@ -12,7 +12,13 @@ namespace engine::gl {
 struct ShaderSource {
   const char* vertex;
   const char* fragment;
+  // The program lights in linear light: its colour properties are uploaded converted from
+  // the authored sRGB (alpha as it is), so no pixel pays for the conversion.
+  bool linearColors = false;
 };
+
+// The authored-to-linear curve the lit programs assume (gamma 2.2), for the CPU side.
+float SrgbToLinear(float c);
 
 // nullptr for a shader name the GL backend has no program for.
 const ShaderSource* FindShaderSource(std::string_view shaderName);
