@@ -54,14 +54,14 @@ std::shared_ptr<game::GameData> DataWithTable(const nlohmann::json& table) {
     engine::log::Error("{}", error.Message());
     return nullptr;
   }
-  auto tuning = game::ParseBallTuning(ReadDataFile(game::kTuningFile), game::kTuningFile, error);
+  auto tuning = game::ParseTuning(ReadDataFile(game::kTuningFile), game::kTuningFile, error);
   if (!tuning) {
     engine::log::Error("{}", error.Message());
     return nullptr;
   }
   auto data = std::make_shared<game::GameData>();
   data->levels = std::make_shared<const Kelvaro::LevelTable>(std::move(*parsed));
-  data->ball = *tuning;
+  data->ball = tuning->ball;
   data->ingame.testingLevel = kPlayedLevel;
   return data;
 }

@@ -15,6 +15,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/singleton.h"
 #include "engine/render/material.h"
+#include "game/foundation/tuning.h"
 #include "game/level/level_enums.h"
 
 namespace engine {
@@ -29,8 +30,11 @@ class SoundManager;
 }  // namespace Kelvaro
 class StackController;
 
+// Its tuning fields (jumpUpVelocity, fallDownVelocity, ...) and their defaults come from the
+// tuning registry (game/foundation/tuning.h); the scene overrides them from data/tuning.json.
 class PlayerController : public engine::Behaviour<PlayerController>,
-                         public engine::Singleton<PlayerController> {
+                         public engine::Singleton<PlayerController>,
+                         public game::PlayerTuning {
  public:
   // Vibration lengths in milliseconds.
   static constexpr int kBreakVibration = 14;
@@ -59,18 +63,6 @@ class PlayerController : public engine::Behaviour<PlayerController>,
 
   // Every change of the ball's state, with the new state.
   static inline engine::Delegate<Kelvaro::PlayerState> PlayerStateChanged;
-
-  // ---- tuning (defaults unless the scene overrides them) ----
-  float jumpUpVelocity = 15.0f;
-  // Negative: the terminal falling speed and the base of gravity.
-  float fallDownVelocity = -25.0f;
-  float minScale = 0.85f;
-  float maxScale = 1.25f;
-  float scalingFactor = 2.0f;
-  float timeCountToEnableImmortalMode = 0.5f;
-  float immortalModeTime = 3.0f;
-  // Testing switch: held landings smash as in immortal mode.
-  bool isTestImmortal = false;
 
   // ---- authored scene references ----
   // The visible mesh whose world box gives the ball's height.

@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/singleton.h"
+#include "game/foundation/tuning.h"
 
 namespace engine {
 class Camera;
@@ -16,7 +17,8 @@ class CameraController : public engine::Behaviour<CameraController>,
                          public engine::Singleton<CameraController> {
  public:
   // ---- authored ----
-  float smoothTime = 0.2f;
+  // Its default is the tuning registry's (game/foundation/tuning.h).
+  float smoothTime = game::kBallTuningDefaults.smoothTime;
 
   float originalDistance() const { return originalDistance_; }
   const glm::vec3& velocity() const { return velocity_; }

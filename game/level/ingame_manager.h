@@ -21,6 +21,7 @@
 #include "engine/core/singleton.h"
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
+#include "game/foundation/tuning.h"
 #include "game/level/level_config.h"
 #include "game/level/level_enums.h"
 #include "game/level/stack_data.h"
@@ -28,7 +29,11 @@
 class CenterPillarController;
 class StackController;
 
-class IngameManager : public engine::Behaviour<IngameManager>, public engine::Singleton<IngameManager> {
+// Its authored values (testingLevel, reviveWaitTime, the tower's place and spacing) and their
+// defaults come from the tuning registry (game/foundation/tuning.h).
+class IngameManager : public engine::Behaviour<IngameManager>,
+                      public engine::Singleton<IngameManager>,
+                      public game::LevelTuning {
  public:
   // The shader of every ring material.
   static constexpr std::string_view kRingShader = "Custom/self-illumni-spec";
@@ -51,15 +56,9 @@ class IngameManager : public engine::Behaviour<IngameManager>, public engine::Si
   // that changed it, before the operation goes on.
   static inline engine::Delegate<Kelvaro::IngameState> GameStateChanged;
 
-  // ---- authored ----
-  // Not 0: this level is played instead of the saved one, as a test level whose completion is
-  // neither saved nor reported.
-  int testingLevel = 0;
-  float reviveWaitTime = 5.0f;
-  float stackXPosition = 0.0f;
-  float stackZPosition = 4.0f;
-  float firstStackYPosition = -1.0f;
-  float stackSpace = 2.0f;
+  // ---- authored (the tuning values are LevelTuning's fields) ----
+  // testingLevel not 0: this level is played instead of the saved one, as a test level whose
+  // completion is neither saved nor reported.
   // The bands, in search order; shared with every later attempt of the run.
   std::shared_ptr<const Kelvaro::LevelTable> listLevelConfig;
   CenterPillarController* centerPillarControl = nullptr;

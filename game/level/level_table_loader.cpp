@@ -25,84 +25,18 @@ constexpr int kMaxTwistDegrees = 90;
 constexpr double kMaxPillarSpeed = 720.0;
 constexpr double kMaxPillarPeriod = 600.0;
 constexpr int kFirstLevel = 1;
+constexpr int kMaxNameLength = 200;
 
-using json_data::Problem;
+using json_data::Fail;
+using json_data::Find;
+using json_data::Index;
+using json_data::Key;
+using json_data::ReadColor;
+using json_data::ReadInteger;
+using json_data::ReadNumber;
+using json_data::ReadSwitch;
+using json_data::RequireKnownKeys;
 using json_data::TypeName;
-
-[[noreturn]] void Fail(std::string path, std::string what) {
-  throw Problem{std::move(path), std::move(what)};
-}
-
-std::string Key(const std::string& path, std::string_view key) {
-  return path.empty() ? std::string(key) : path + "." + std::string(key);
-}
-std::string Index(const std::string& path, std::size_t i) { return fmt::format("{}[{}]", path, i); }
-
-void RequireKnownKeys(const Json& object, const std::string& path,
-                      std::initializer_list<std::string_view> known) {
-  for (const auto& [key, value] : object.items()) {
-    if (std::find(known.begin(), known.end(), key) != known.end()) continue;
-    std::string list;
-    for (std::string_view k : known) list += (list.empty() ? "" : ", ") + std::string(k);
-    Fail(Key(path, key), fmt::format("unknown key (a typo?); known keys here: {}", list));
-  }
-}
-
-int ReadInt(const Json& j, const std::string& path, int lo, int hi) {
-  if (!j.is_number_integer()) Fail(path, fmt::format("expected an integer, got {}", TypeName(j)));
-  const auto v = j.get<int64_t>();
-  if (v < lo || v > hi) Fail(path, fmt::format("{} is out of range (allowed {} to {})", v, lo, hi));
-  return static_cast<int>(v);
-}
-
-float ReadFloat(const Json& j, const std::string& path, double lo, double hi) {
-  if (!j.is_number()) Fail(path, fmt::format("expected a number, got {}", TypeName(j)));
-  const double v = j.get<double>();
-  if (v < lo || v > hi) Fail(path, fmt::format("{} is out of range (allowed {} to {})", v, lo, hi));
-  return static_cast<float>(v);
-}
-
-bool ReadBool(const Json& j, const std::string& path) {
-  if (!j.is_boolean()) Fail(path, fmt::format("expected true or false, got {}", TypeName(j)));
-  return j.get<bool>();
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// "#RRGGBB", "#RRGGBBAA", or [r, g, b] / [r, g, b, a] with each from 0 to 1.
-glm::vec4 ReadColor(const Json& j, const std::string& path) {
-  constexpr const char* kExpected = "expected a colour such as \"#FFAA00\", \"#FFAA0080\" or [1, 0.67, 0, 1]";
-  if (j.is_string()) {
-    const std::string s = j.get<std::string>();
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
-      Fail(path, fmt::format("{}, got \"{}\"", kExpected, s));
-    std::array<float, 4> c{0.0f, 0.0f, 0.0f, 1.0f};
-    for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
-      const int hi = HexDigit(s[i + 1]);
-      const int lo = HexDigit(s[i + 2]);
-      if (hi < 0 || lo < 0) Fail(path, fmt::format("{}, got \"{}\"", kExpected, s));
-      c[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
-    }
-    return {c[0], c[1], c[2], c[3]};
-  }
-  if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-    glm::vec4 c{1.0f};
-    for (std::size_t i = 0; i < j.size(); ++i)
-      c[static_cast<int>(i)] = ReadFloat(j[i], Index(path, i), 0.0, 1.0);
-    return c;
-  }
-  Fail(path, fmt::format("{}, got {}", kExpected, TypeName(j)));
-}
-
-const Json* Find(const Json& object, std::string_view key) {
-  const auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
 
 std::string KnownShapes() {
   std::string list;
@@ -131,9 +65,9 @@ StackConfig LevelTableReader::Group(const Json& j, const std::string& path) {
                     "rotationChangeAmount", "isAlternateDeadlyPart", "listIndexOfDeadlyPart"});
   StackConfig c;
   if (const Json* v = Find(j, "minStackNumber"))
-    c.minStackNumber = ReadInt(*v, Key(path, "minStackNumber"), 1, kMaxRingsPerGroup);
+    c.minStackNumber = ReadInteger(*v, Key(path, "minStackNumber"), From(1, kMaxRingsPerGroup));
   if (const Json* v = Find(j, "maxStackNumber"))
-    c.maxStackNumber = ReadInt(*v, Key(path, "maxStackNumber"), 1, kMaxRingsPerGroup);
+    c.maxStackNumber = ReadInteger(*v, Key(path, "maxStackNumber"), From(1, kMaxRingsPerGroup));
   if (c.minStackNumber > c.maxStackNumber)
     Fail(Key(path, "minStackNumber"),
          fmt::format("minStackNumber {} is above maxStackNumber {}", c.minStackNumber, c.maxStackNumber));
@@ -147,12 +81,13 @@ StackConfig LevelTableReader::Group(const Json& j, const std::string& path) {
   }
   if (const Json* v = Find(j, "stackColor")) c.stackColor = ReadColor(*v, Key(path, "stackColor"));
   if (const Json* v = Find(j, "firstStackAngle"))
-    c.firstStackAngle = ReadFloat(*v, Key(path, "firstStackAngle"), -kMaxAngleDegrees, kMaxAngleDegrees);
+    c.firstStackAngle =
+        ReadNumber(*v, Key(path, "firstStackAngle"), From(-kMaxAngleDegrees, kMaxAngleDegrees));
   if (const Json* v = Find(j, "rotationChangeAmount"))
     c.rotationChangeAmount =
-        ReadInt(*v, Key(path, "rotationChangeAmount"), -kMaxTwistDegrees, kMaxTwistDegrees);
+        ReadInteger(*v, Key(path, "rotationChangeAmount"), From(-kMaxTwistDegrees, kMaxTwistDegrees));
   if (const Json* v = Find(j, "isAlternateDeadlyPart"))
-    c.isAlternateDeadlyPart = ReadBool(*v, Key(path, "isAlternateDeadlyPart"));
+    c.isAlternateDeadlyPart = ReadSwitch(*v, Key(path, "isAlternateDeadlyPart"));
   if (const Json* v = Find(j, "listIndexOfDeadlyPart")) {
     const std::string p = Key(path, "listIndexOfDeadlyPart");
     if (!v->is_array()) Fail(p, fmt::format("expected a list of segment indices, got {}", TypeName(*v)));
@@ -188,14 +123,14 @@ LevelConfig LevelTableReader::Band(const Json& j, const std::string& path) {
   constexpr int kIntMax = std::numeric_limits<int>::max();
   LevelConfig b;
   if (const Json* v = Find(j, "name")) {
-    if (!v->is_string()) Fail(Key(path, "name"), fmt::format("expected a text, got {}", TypeName(*v)));
-    b.name = v->get<std::string>();
+    b.name = json_data::ReadText(*v, Key(path, "name"), From(0, kMaxNameLength));
   }
-  if (const Json* v = Find(j, "minLevel")) b.minLevel = ReadInt(*v, Key(path, "minLevel"), 0, kIntMax);
-  if (const Json* v = Find(j, "openEnded")) b.openEnded = ReadBool(*v, Key(path, "openEnded"));
+  if (const Json* v = Find(j, "minLevel"))
+    b.minLevel = ReadInteger(*v, Key(path, "minLevel"), From(0, kIntMax));
+  if (const Json* v = Find(j, "openEnded")) b.openEnded = ReadSwitch(*v, Key(path, "openEnded"));
   if (const Json* v = Find(j, "maxLevel")) {
     if (b.openEnded) Fail(Key(path, "maxLevel"), "an open-ended band has no maxLevel: give one or the other");
-    b.maxLevel = ReadInt(*v, Key(path, "maxLevel"), 0, kIntMax);
+    b.maxLevel = ReadInteger(*v, Key(path, "maxLevel"), From(0, kIntMax));
   }
   if (b.openEnded) b.maxLevel = kIntMax;
   if (!b.openEnded && b.maxLevel <= b.minLevel)
@@ -213,13 +148,12 @@ LevelConfig LevelTableReader::Band(const Json& j, const std::string& path) {
   if (const Json* v = Find(j, "hudColor")) b.hudColor = ReadColor(*v, Key(path, "hudColor"));
 
   const auto speed = [&](const char* key, float& out) {
-    if (const Json* v = Find(j, key)) out = ReadFloat(*v, Key(path, key), 0.0, kMaxPillarSpeed);
+    if (const Json* v = Find(j, key)) out = ReadNumber(*v, Key(path, key), From(0.0, kMaxPillarSpeed));
   };
   // A period of zero would draw a new period every frame and never turn the pillar.
   const auto period = [&](const char* key, float& out) {
     if (const Json* v = Find(j, key)) {
-      out = ReadFloat(*v, Key(path, key), 0.0, kMaxPillarPeriod);
-      if (out <= 0.0f) Fail(Key(path, key), "a rotation period must be longer than 0 seconds");
+      out = ReadNumber(*v, Key(path, key), Above(0.0, kMaxPillarPeriod));
     }
   };
   speed("minCenterPillarRotatingSpeed", b.minCenterPillarRotatingSpeed);

@@ -80,14 +80,7 @@ BallSceneParts BuildBallScene(engine::World& world, const BallTuning& tuning, en
   const glm::vec3 start = topRing + tuning.startOffset;
   ballNode->SetPosition(start);
   auto* ball = ballNode->AddComponent<PlayerController>();
-  ball->jumpUpVelocity = tuning.jumpUpVelocity;
-  ball->fallDownVelocity = tuning.fallDownVelocity;
-  ball->minScale = tuning.minScale;
-  ball->maxScale = tuning.maxScale;
-  ball->scalingFactor = tuning.scalingFactor;
-  ball->timeCountToEnableImmortalMode = tuning.timeCountToEnableImmortalMode;
-  ball->immortalModeTime = tuning.immortalModeTime;
-  ball->isTestImmortal = tuning.isTestImmortal;
+  static_cast<PlayerTuning&>(*ball) = tuning;
   ball->playerMaterial = ballMaterial;
   ball->trailMaterial = trailMaterial;
   for (int i = 0; i < CharacterModels::kCount; ++i) {

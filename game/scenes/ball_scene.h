@@ -5,8 +5,8 @@
 // level attempt, before the level manager is created.
 #include <glm/glm.hpp>
 
-#include "game/ball/ball_tuning.h"
 #include "game/effects/effect_templates.h"
+#include "game/foundation/tuning.h"
 
 namespace engine {
 class Node;

@@ -10,14 +10,12 @@ std::filesystem::path DefaultDataFolder() { return engine::AssetPath("data"); }
 std::shared_ptr<const GameData> LoadGameData(const std::filesystem::path& folder, Kelvaro::DataError& error) {
   auto levels = Kelvaro::LevelTableLoader::LoadFile(folder / kLevelsFile, error);
   if (!levels) return nullptr;
-  auto tuning = LoadIngameTuning(folder / kTuningFile, error);
+  auto tuning = LoadTuning(folder / kTuningFile, error);
   if (!tuning) return nullptr;
-  auto ball = LoadBallTuning(folder / kTuningFile, error);
-  if (!ball) return nullptr;
   auto data = std::make_shared<GameData>();
-  data->ball = *ball;
   data->levels = std::make_shared<const Kelvaro::LevelTable>(std::move(*levels));
-  data->ingame = *tuning;
+  data->ingame = tuning->ingame;
+  data->ball = tuning->ball;
   return data;
 }
 

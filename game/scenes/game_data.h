@@ -6,10 +6,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "game/ball/ball_tuning.h"
 #include "game/foundation/data_error.h"
+#include "game/foundation/tuning.h"
 #include "game/level/level_config.h"
-#include "game/scenes/ingame_tuning.h"
 
 namespace game {
 

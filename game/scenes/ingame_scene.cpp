@@ -31,7 +31,6 @@ constexpr std::string_view kUnlitShader = "Unlit/Color";
 // follows the ball takes over. Relative to the top ring's centre.
 constexpr glm::vec3 kCameraOffset{0.0f, 5.5f, -10.5f};
 constexpr glm::vec3 kCameraLookOffset{0.0f, -3.0f, 0.0f};
-constexpr float kCameraFieldOfView = 60.0f;
 
 // The sun light comes from above, behind the camera's left shoulder.
 constexpr glm::vec3 kSunLightEuler{52.0f, 28.0f, 0.0f};
@@ -107,7 +106,7 @@ void BuildIngameScene(engine::World& world, const GameData& data) {
   cameraNode->SetPosition(eye);
   cameraNode->SetEulerAngles(LookEuler(eye, top + kCameraLookOffset));
   auto* camera = cameraNode->AddComponent<engine::Camera>();
-  camera->fieldOfView = kCameraFieldOfView;
+  camera->fieldOfView = data.ball.fieldOfView;
   camera->clearFlags = engine::CameraClear::Background;
   camera->backgroundMaterial = background;
   engine::ParticleSystem* confettiLeft =
@@ -169,12 +168,7 @@ void BuildIngameScene(engine::World& world, const GameData& data) {
 
   // ---- the level manager, last: it builds the level once everything above exists ----
   auto* manager = world.CreateNode("IngameManager")->AddComponent<IngameManager>();
-  manager->testingLevel = t.testingLevel;
-  manager->reviveWaitTime = t.reviveWaitTime;
-  manager->stackXPosition = t.stackXPosition;
-  manager->stackZPosition = t.stackZPosition;
-  manager->firstStackYPosition = t.firstStackYPosition;
-  manager->stackSpace = t.stackSpace;
+  static_cast<LevelTuning&>(*manager) = t;
   manager->listLevelConfig = data.levels;
   manager->centerPillarControl = pillarControl;
   manager->bottomPillarTrans = platform;

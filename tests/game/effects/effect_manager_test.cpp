@@ -12,7 +12,6 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/ball/ball_tuning.h"
 #include "game/effects/effect_templates.h"
 #include "game/effects/fading_stack_controller.h"
 #include "game/effects/splashes_texture_controller.h"

@@ -13,7 +13,6 @@
 #include "engine/core/random.h"
 #include "engine/render/color_contrast.h"
 #include "game/scenes/game_data.h"
-#include "game/scenes/ingame_tuning.h"
 
 #ifndef VORLINTZ_SOURCE_DATA_DIR
 #error "VORLINTZ_SOURCE_DATA_DIR must name the repository's data folder"
@@ -135,7 +134,13 @@ struct BrokenCase {
 const BrokenCase kBroken[] = {
     {"NotJson", "{\"bands\": [\n  {\"minLevel\": 1,,}\n]}",
      "levels.json: (root): not valid JSON at line 2, column 18"},
-    {"RootNotObject", "[1, 2]", "levels.json: (root): expected an object with a \"bands\" list, got array"},
+    // A number beyond a double is the JSON library's out_of_range, not a parse error.
+    {"NumberTooLarge", "{\"bands\": [\n  {\"minLevel\": 1e999}]}",
+     "levels.json: (root): a number too large to read at line 2, column 16"},
+    {"HugeInteger", Table(R"({"minLevel": 99999999999999999999, "openEnded": true, "recipes": [[{}]]})"),
+     "levels.json: bands[0].minLevel: 1e+20 is out of range (must be from 0 to 2147483647)"},
+    {"RootNotObject", "[1, 2]",
+     "levels.json: (root): expected an object with a \"bands\" list, got an array"},
     {"NoBands", "{}", "levels.json: bands: missing: the table needs a list of bands"},
     {"EmptyBands", R"({"bands": []})", "levels.json: bands: the table needs at least one band"},
     {"UnknownRootKey", R"({"bands": [], "levels": 3})",
@@ -148,11 +153,11 @@ const BrokenCase kBroken[] = {
      "minCenterPillarRotatingSpeed, maxCenterPillarRotatingSpeed, minCenterPillarRotatingTime, "
      "maxCenterPillarRotatingTime, recipes"},
     {"MinLevelNotInteger", Table(R"({"minLevel": "one", "openEnded": true, "recipes": [[{}]]})"),
-     "levels.json: bands[0].minLevel: expected an integer, got string"},
+     "levels.json: bands[0].minLevel: expected an integer, got a string"},
     {"MinLevelFraction", Table(R"({"minLevel": 1.5, "openEnded": true, "recipes": [[{}]]})"),
      "levels.json: bands[0].minLevel: expected an integer, got a number with a fraction"},
     {"NegativeMinLevel", Table(R"({"minLevel": -1, "openEnded": true, "recipes": [[{}]]})"),
-     "levels.json: bands[0].minLevel: -1 is out of range (allowed 0 to 2147483647)"},
+     "levels.json: bands[0].minLevel: -1 is out of range (must be from 0 to 2147483647)"},
     {"EmptyRange", Table(R"({"minLevel": 5, "maxLevel": 5, "recipes": [[{}]]}, )" + std::string(kAll)),
      "levels.json: bands[0].maxLevel: maxLevel 5 must be above minLevel 5 (maxLevel is not part of the "
      "band)"},
@@ -168,17 +173,18 @@ const BrokenCase kBroken[] = {
      "got \"#12345G\""},
     {"ColourChannelOutOfRange",
      Table(R"({"minLevel": 1, "openEnded": true, "deadlyPartColor": [0, 2, 0], "recipes": [[{}]]})"),
-     "levels.json: bands[0].deadlyPartColor[1]: 2 is out of range (allowed 0 to 1)"},
+     "levels.json: bands[0].deadlyPartColor[1]: 2 is out of range (must be from 0 to 1)"},
     {"SpeedsOutOfOrder",
      Table(R"({"minLevel": 1, "openEnded": true, "minCenterPillarRotatingSpeed": 120, "recipes": [[{}]]})"),
      "levels.json: bands[0].minCenterPillarRotatingSpeed: minCenterPillarRotatingSpeed 120 is above "
      "maxCenterPillarRotatingSpeed 100"},
     {"ZeroPeriod",
      Table(R"({"minLevel": 1, "openEnded": true, "minCenterPillarRotatingTime": 0, "recipes": [[{}]]})"),
-     "levels.json: bands[0].minCenterPillarRotatingTime: a rotation period must be longer than 0 seconds"},
+     "levels.json: bands[0].minCenterPillarRotatingTime: 0 is out of range (must be above 0 and at most "
+     "600)"},
     {"NegativeSpeed",
      Table(R"({"minLevel": 1, "openEnded": true, "minCenterPillarRotatingSpeed": -5, "recipes": [[{}]]})"),
-     "levels.json: bands[0].minCenterPillarRotatingSpeed: -5 is out of range (allowed 0 to 720)"},
+     "levels.json: bands[0].minCenterPillarRotatingSpeed: -5 is out of range (must be from 0 to 720)"},
     {"NoRecipes", Table(R"({"minLevel": 1, "openEnded": true})"),
      "levels.json: bands[0].recipes: missing: a band needs at least one recipe"},
     {"EmptyRecipes", Table(R"({"minLevel": 1, "openEnded": true, "recipes": []})"),
@@ -186,7 +192,7 @@ const BrokenCase kBroken[] = {
     {"EmptyRecipe", Table(R"({"minLevel": 1, "openEnded": true, "recipes": [[{}], []]})"),
      "levels.json: bands[0].recipes[1]: a recipe needs at least one ring group"},
     {"RecipeNotList", Table(R"({"minLevel": 1, "openEnded": true, "recipes": [{}]})"),
-     "levels.json: bands[0].recipes[0]: expected a recipe (a list of ring groups), got object"},
+     "levels.json: bands[0].recipes[0]: expected a recipe (a list of ring groups), got an object"},
     {"UnknownShape",
      Table(R"({"minLevel": 1, "openEnded": true, "recipes": [[{}, {"stackType": "STACK_7_PARTS"}]]})"),
      "levels.json: bands[0].recipes[0][1].stackType: unknown shape \"STACK_7_PARTS\" (known shapes: "
@@ -202,17 +208,17 @@ const BrokenCase kBroken[] = {
      Table(R"({"minLevel": 1, "openEnded": true, "recipes": [[{"minStackNumber": 25}]]})"),
      "levels.json: bands[0].recipes[0][0].minStackNumber: minStackNumber 25 is above maxStackNumber 20"},
     {"NoRings", Table(R"({"minLevel": 1, "openEnded": true, "recipes": [[{"minStackNumber": 0}]]})"),
-     "levels.json: bands[0].recipes[0][0].minStackNumber: 0 is out of range (allowed 1 to 200)"},
+     "levels.json: bands[0].recipes[0][0].minStackNumber: 0 is out of range (must be from 1 to 200)"},
     {"TwistFraction",
      Table(R"({"minLevel": 1, "openEnded": true, "recipes": [[{"rotationChangeAmount": 2.5}]]})"),
      "levels.json: bands[0].recipes[0][0].rotationChangeAmount: expected an integer, got a number with a "
      "fraction"},
     {"AngleOutOfRange",
      Table(R"({"minLevel": 1, "openEnded": true, "recipes": [[{"firstStackAngle": 400}]]})"),
-     "levels.json: bands[0].recipes[0][0].firstStackAngle: 400 is out of range (allowed -360 to 360)"},
+     "levels.json: bands[0].recipes[0][0].firstStackAngle: 400 is out of range (must be from -360 to 360)"},
     {"AlternateNotBool",
      Table(R"({"minLevel": 1, "openEnded": true, "recipes": [[{"isAlternateDeadlyPart": "yes"}]]})"),
-     "levels.json: bands[0].recipes[0][0].isAlternateDeadlyPart: expected true or false, got string"},
+     "levels.json: bands[0].recipes[0][0].isAlternateDeadlyPart: expected true or false, got a string"},
     {"TypoInGroup",
      Table(R"({"minLevel": 1, "openEnded": true, "recipes": [[{"stackTyp": "STACK_4_PARTS"}]]})"),
      "levels.json: bands[0].recipes[0][0].stackTyp: unknown key (a typo?); known keys here: minStackNumber, "
@@ -267,59 +273,6 @@ TEST(LevelTableLoaderTest, AMissingFileNamesItself) {
 TEST(LevelTableLoaderTest, OverlappingBandsAreAllowed) {
   EXPECT_EQ(Load(Table(R"({"minLevel": 3, "maxLevel": 8, "recipes": [[{}]]}, )" + std::string(kAll))).size(),
             2u);
-}
-
-// ---- the tuning values ----
-
-struct TuningCase {
-  const char* name;
-  std::string json;
-  std::string message;
-};
-
-const TuningCase kBrokenTuning[] = {
-    {"NotJson", "{\"ingame\": }", "tuning.json: (root): not valid JSON at line 1, column 12"},
-    {"RootNotObject", "3", "tuning.json: (root): expected an object, got an integer"},
-    {"IngameNotObject", R"({"ingame": []})", "tuning.json: ingame: expected an object, got array"},
-    {"Typo", R"({"ingame": {"stackSpacing": 2}})",
-     "tuning.json: ingame.stackSpacing: unknown key (a typo?); known keys here: testingLevel, "
-     "reviveWaitTime, "
-     "stackXPosition, stackZPosition, firstStackYPosition, stackSpace, pillarYPosition"},
-    {"SpaceNotNumber", R"({"ingame": {"stackSpace": "2"}})",
-     "tuning.json: ingame.stackSpace: expected a number, got string"},
-    {"ZeroSpace", R"({"ingame": {"stackSpace": 0}})",
-     "tuning.json: ingame.stackSpace: 0 is out of range (must be above 0 and at most 20)"},
-    {"NegativeTestingLevel", R"({"ingame": {"testingLevel": -3}})",
-     "tuning.json: ingame.testingLevel: -3 is out of range (0 plays the saved level, otherwise a level from "
-     "1)"},
-    {"TestingLevelFraction", R"({"ingame": {"testingLevel": 1.5}})",
-     "tuning.json: ingame.testingLevel: expected an integer, got a number with a fraction"},
-    {"FarPosition", R"({"ingame": {"stackZPosition": 5000}})",
-     "tuning.json: ingame.stackZPosition: 5000 is out of range (allowed -1000 to 1000)"},
-};
-
-class BrokenTuningTest : public ::testing::TestWithParam<TuningCase> {};
-
-TEST_P(BrokenTuningTest, GivesOneMessageNamingFilePathAndProblem) {
-  DataError error;
-  EXPECT_FALSE(game::ParseIngameTuning(GetParam().json, "tuning.json", error));
-  EXPECT_EQ(error.Message(), GetParam().message);
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, BrokenTuningTest, ::testing::ValuesIn(kBrokenTuning),
-                         [](const auto& c) { return std::string(c.param.name); });
-
-TEST(IngameTuningTest, OmittedValuesKeepTheirDefaultsAndOtherObjectsAreLeftAlone) {
-  DataError error;
-  const auto t = game::ParseIngameTuning(R"({"ball": {"anything": 1}, "ingame": {"stackSpace": 2.5}})",
-                                         "tuning.json", error);
-  ASSERT_TRUE(t) << error.Message();
-  EXPECT_EQ(t->stackSpace, 2.5f);
-  EXPECT_EQ(t->testingLevel, 0);
-  EXPECT_EQ(t->reviveWaitTime, 5.0f);
-  EXPECT_EQ(t->stackXPosition, 0.0f);
-  EXPECT_EQ(t->stackZPosition, 4.0f);
-  EXPECT_EQ(t->firstStackYPosition, -1.0f);
 }
 
 // ---- the game's own data ----
