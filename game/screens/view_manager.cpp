@@ -342,6 +342,9 @@ void ViewManager::HandleBackKeyElsewhere() {
   } else if (lastScreen == NodeOf(coinshop)) {
     hub.CallCoinShopClosed();
   } else if (lastScreen == NodeOf(pause)) {
+    // After Pause then Home the pause panel is still the last screen, though hidden: the
+    // closing then takes nothing down and stays silent, but the player did press back.
+    if (!Shown(pause)) PlayClickButtonSound();
     hub.CallPauseClosed();
   } else if (lastScreen == NodeOf(setting)) {
     hub.CallSettingClosed();

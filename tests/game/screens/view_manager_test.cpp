@@ -239,8 +239,14 @@ TEST_F(FlowTest, PauseThenHomeLeavesThePausePanelAsTheLastScreenUntilAHomeOverla
   ASSERT_TRUE(RunUntil([&] { return AtHome(); }));
   ASSERT_EQ(director().lastScreen, NodeOf(director().pause));
 
-  // Instead of quitting, the back key closes the pause panel that is no longer there.
+  // Instead of quitting, the back key closes the pause panel that is no longer there, with
+  // the click of any back press that closes a panel.
+  OpenTrace();
   Back();
+  std::size_t clicks = 0;
+  for (const std::string& line : TraceLines("\"ev\":\"sound\""))
+    if (line.find("\"click\"") != std::string::npos) ++clicks;
+  EXPECT_EQ(clicks, 1u);
   EXPECT_FALSE(world.quitRequested());
   EXPECT_EQ(director().lastScreen, NodeOf(director().pause));
   EXPECT_EQ(engine::Time::timeScale(), 1.0f);
