@@ -1,10 +1,31 @@
+#include <charconv>
 #include <cstdio>
+#include <string_view>
 
 #include <CLI/CLI.hpp>
 
 #include "app/run_options.h"
 
 namespace app {
+namespace {
+
+// Insets larger than this are no phone's: a typo rather than a notch.
+constexpr int kMaxSafeAreaInset = 1000;
+
+bool ParseInset(std::string_view text, int& out) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && out >= 0 && out <= kMaxSafeAreaInset;
+}
+
+bool ParseSafeArea(std::string_view text, RunOptions& o) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return false;
+  return ParseInset(text.substr(0, comma), o.safeAreaTop) &&
+         ParseInset(text.substr(comma + 1), o.safeAreaBottom);
+}
+
+}  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
   CLI::App cli{"Vorlintz 3D: hold to smash down the tower, avoid the deadly rings."};
@@ -33,6 +54,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
   std::string window;
   cli.add_option("--window", window, "Window size, WIDTHxHEIGHT (default 540x960)");
   cli.add_flag("--stats", o.stats, "Log draw calls, triangles, frame time and CPU per frame once a second");
+  cli.add_flag("--fps", o.fps, "Show the frame rate at the bottom of the screen");
+  std::string safeArea;
+  cli.add_option("--safe-area", safeArea, "Simulate a notch and a home indicator: TOP,BOTTOM in pixels");
 
   try {
     cli.parse(argc, argv);
@@ -53,6 +77,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
     }
     o.windowWidth = w;
     o.windowHeight = h;
+  }
+  if (!safeArea.empty() && !ParseSafeArea(safeArea, o)) {
+    std::fprintf(stderr, "--safe-area: expected TOP,BOTTOM in pixels such as 88,68, got '%.80s'\n",
+                 safeArea.c_str());
+    return 2;
   }
   return std::nullopt;
 }

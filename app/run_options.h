@@ -26,6 +26,10 @@ struct RunOptions {
   int windowWidth = 540;
   int windowHeight = 960;
   bool stats = false;
+  bool fps = false;
+  // Simulated safe-area insets in pixels: a notch at the top, a home indicator at the bottom.
+  int safeAreaTop = 0;
+  int safeAreaBottom = 0;
 };
 
 // Parses argv; on a bad command line prints the problem and returns the exit status to use

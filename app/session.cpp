@@ -127,6 +127,8 @@ bool Session::SetUp(int& status) {
   world_->AddSubsystem(renderer_.get());
   engine::Time::SetTargetFrameRate(60);
   engine::Input::SetScreenSize(window_ ? window_->size() : glm::ivec2{o.windowWidth, o.windowHeight});
+  // On a phone the platform reports these; on the desktop --safe-area stands in for them.
+  engine::Input::SetSafeAreaInsets({static_cast<float>(o.safeAreaTop), static_cast<float>(o.safeAreaBottom)});
   if (window_) window_->SetLifecycleTarget(world_.get());
 
   if (!o.scriptFile.empty() && !SetUpScript()) {
@@ -152,6 +154,7 @@ bool Session::SetUp(int& status) {
   game::SceneOptions sceneOptions;
   sceneOptions.firstScene = o.scene;
   sceneOptions.data = data_;
+  sceneOptions.showFps = o.fps;
   game::RegisterGameScenes(*world_, sceneOptions);
   world_->LoadSceneNow(game::kStartScene);
 

@@ -17,6 +17,7 @@ struct State {
   glm::vec2 pointerPosition{0.0f};
   bool back = false;
   glm::ivec2 screen{540, 960};
+  glm::vec2 safeArea{0.0f, 0.0f};
   Input::Source source;
   Input::OverUiQuery overUi;
 };
@@ -154,5 +155,7 @@ void Input::SetOverUiQuery(OverUiQuery query) { S().overUi = std::move(query); }
 
 void Input::SetScreenSize(glm::ivec2 size) { S().screen = size; }
 glm::ivec2 Input::screenSize() { return S().screen; }
+void Input::SetSafeAreaInsets(glm::vec2 topBottom) { S().safeArea = glm::max(topBottom, glm::vec2(0.0f)); }
+glm::vec2 Input::safeAreaInsets() { return S().safeArea; }
 
 }  // namespace engine

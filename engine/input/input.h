@@ -68,6 +68,11 @@ class Input {
   // Window size in pixels, for callers that work in normalised coordinates (scripts).
   static void SetScreenSize(glm::ivec2 size);
   static glm::ivec2 screenSize();
+  // The device's safe-area insets in window pixels (x: top, y: bottom): the notch or status
+  // bar and the home indicator. Set by the platform layer (or --safe-area on the desktop);
+  // canvases follow them unless given their own.
+  static void SetSafeAreaInsets(glm::vec2 topBottom);
+  static glm::vec2 safeAreaInsets();
 };
 
 }  // namespace engine

@@ -109,6 +109,12 @@ void Canvas::SetSafeAreaInsets(float topPixels, float bottomPixels) {
   safeBottom_ = std::max(0.0f, bottomPixels);
 }
 
+float Canvas::safeAreaTopPixels() const { return safeTop_ >= 0.0f ? safeTop_ : Input::safeAreaInsets().x; }
+
+float Canvas::safeAreaBottomPixels() const {
+  return safeBottom_ >= 0.0f ? safeBottom_ : Input::safeAreaInsets().y;
+}
+
 UiRect Canvas::safeAreaRect() const {
   const glm::vec2 s = size();
   const float bottom = safeAreaBottom();

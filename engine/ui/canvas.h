@@ -48,13 +48,14 @@ class Canvas : public Behaviour<Canvas> {
   // Canvas units (y up, origin bottom-left) to window pixels, and the canvas rectangle.
   UiFrame frame() const;
 
-  // Safe-area insets (notches, home indicators) in window pixels, set by the platform layer.
+  // Safe-area insets (notches, home indicators) in window pixels: the device's
+  // (Input::safeAreaInsets) unless this canvas was given its own.
   void SetSafeAreaInsets(float topPixels, float bottomPixels);
-  float safeAreaTopPixels() const { return safeTop_; }
-  float safeAreaBottomPixels() const { return safeBottom_; }
+  float safeAreaTopPixels() const;
+  float safeAreaBottomPixels() const;
   // The same in canvas units, and the canvas rectangle minus both insets.
-  float safeAreaTop() const { return safeTop_ / scaleFactor(); }
-  float safeAreaBottom() const { return safeBottom_ / scaleFactor(); }
+  float safeAreaTop() const { return safeAreaTopPixels() / scaleFactor(); }
+  float safeAreaBottom() const { return safeAreaBottomPixels() / scaleFactor(); }
   UiRect safeAreaRect() const;
 
   // Canvases draw (and take pointer hits) in ascending order: higher values are on top.
@@ -72,8 +73,9 @@ class Canvas : public Behaviour<Canvas> {
   void Walk(const Node& node, const UiFrame& parent, float parentAlpha);
 
   glm::ivec2 screenOverride_{0, 0};
-  float safeTop_ = 0.0f;
-  float safeBottom_ = 0.0f;
+  // Negative: follow the device's insets.
+  float safeTop_ = -1.0f;
+  float safeBottom_ = -1.0f;
   int sortOrder_ = 0;
   UiDrawList drawList_;
 };

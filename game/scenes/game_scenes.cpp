@@ -8,9 +8,11 @@
 #include "game/foundation/player_prefs_controller.h"
 #include "game/scenes/home_scene.h"
 #include "game/scenes/ingame_scene.h"
+#include "game/scenes/interface_parts.h"
 #include "game/scenes/interface_scene.h"
 #include "game/scenes/loading_scene.h"
 #include "game/screens/load_game.h"
+#include "game/screens/view_manager.h"
 #include "game/services/services_manager.h"
 
 namespace game {
@@ -58,7 +60,8 @@ void RegisterGameScenes(engine::World& world, const SceneOptions& options) {
     engine::Node* prefs = w.CreateNode("PlayerPrefs");
     prefs->AddComponent<PlayerPrefsController>();
     w.DontDestroyOnLoad(prefs);
-    BuildInterface(w, InterfaceSettings{kAdsGameId, kStorePackageId});
+    ViewManager* director = BuildInterface(w, InterfaceSettings{kAdsGameId, kStorePackageId});
+    if (options.showFps) parts::BuildFps(director->node());
     BuildServices(w);
 
     if (options.firstScene.empty()) {

@@ -22,6 +22,8 @@ struct SceneOptions {
   // folder when a scene first needs it (a bad file then logs its message and the scene is
   // built from the defaults).
   std::shared_ptr<const GameData> data;
+  // Show the frame-rate text (--fps).
+  bool showFps = false;
 };
 
 void RegisterGameScenes(engine::World& world, const SceneOptions& options);

@@ -10,6 +10,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_sprites.h"
 #include "game/scenes/interface_parts.h"
+#include "game/screens/fps.h"
 #include "game/screens/pause_panel.h"
 #include "game/screens/safe_area.h"
 #include "game/screens/setting_panel.h"
@@ -54,6 +55,8 @@ constexpr glm::vec2 kShopCard{kCardWidth, 760.0f};
 
 // ---- toast ----
 constexpr float kToastY = -330.0f;
+// The frame-rate text sits at the bottom edge, below every screen's lowest control.
+constexpr float kFpsTextY = 28.0f;
 constexpr float kToastHeight = 110.0f;
 constexpr float kToastShowSeconds = 0.3f;
 constexpr float kToastHiddenScale = 0.9f;
@@ -234,6 +237,15 @@ Toast* BuildToast(engine::Node* canvas) {
                    {960.0f, kToastHeight}, theme::kWhite, /*outlined=*/false);
   toast->messageTransform = message->node()->GetComponent<engine::RectTransform>();
   return toast;
+}
+
+Fps* BuildFps(engine::Node* canvas) {
+  engine::Node* root = theme::Fill(canvas, "Fps")->node();
+  root->AddComponent<SafeArea>();
+  auto* fps = root->AddComponent<Fps>();
+  fps->mytext = theme::Label(root, "Text", "", theme::kSmallSize, {0.5f, 0.0f}, {0.0f, kFpsTextY},
+                             {400.0f, theme::kSmallSize * 1.5f});
+  return fps;
 }
 
 }  // namespace game::parts

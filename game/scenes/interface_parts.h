@@ -13,6 +13,7 @@ class Node;
 class Text;
 }  // namespace engine
 class CoinShop;
+class Fps;
 class HomeViewController;
 class LoadingViewController;
 class PausePanel;
@@ -49,5 +50,7 @@ SettingPanel* BuildSettings(engine::Node* canvas);
 PausePanel* BuildPause(engine::Node* canvas);
 TutorialPanel* BuildTutorial(engine::Node* canvas);
 Toast* BuildToast(engine::Node* canvas);
+// The frame-rate text, top centre inside the safe area.
+Fps* BuildFps(engine::Node* canvas);
 
 }  // namespace game::parts
