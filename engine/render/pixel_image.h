@@ -1,6 +1,7 @@
 #pragma once
 // PixelImage: RGBA8 pixels, top row first — a framebuffer read back for a screenshot or a test.
-// A plain value; WritePng saves one (through stb_image_write).
+// A plain value; WritePng saves one, EncodePngRgb makes the bytes of an opaque PNG and ReadPng
+// loads one back (through stb).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,5 +24,11 @@ struct PixelImage {
 
 // Writes `image` as a PNG at `path`; false with a logged message naming the path on failure.
 bool WritePng(const std::string& path, const PixelImage& image);
+// The PNG bytes of `image` as an RGB picture, 8 bits a channel and no alpha (a screen capture
+// for sharing: a receiving app would otherwise show the framebuffer's alpha as holes). False
+// with a logged message when the image is empty or the encoder fails.
+bool EncodePngRgb(const PixelImage& image, std::vector<uint8_t>& png);
+// Reads the PNG (or any stb-readable picture) at `path` as RGBA; false with a logged message.
+bool ReadPng(const std::string& path, PixelImage& out);
 
 }  // namespace engine
