@@ -13,6 +13,7 @@
 #include "game/scenes/loading_scene.h"
 #include "game/screens/load_game.h"
 #include "game/screens/view_manager.h"
+#include "game/services/google_play_script.h"
 #include "game/services/services_manager.h"
 
 namespace game {
@@ -22,11 +23,36 @@ namespace {
 // the package id of the store listing that the rate button opens.
 constexpr const char* kAdsGameId = "vorlintz3d";
 constexpr const char* kStorePackageId = "com.kelvaro.vorlintz3d";
+// Sharing: the store page the share text names, the game's page, the web share endpoints, the
+// feed dialog's application id and the picture it shows.
+constexpr const char* kStoreLink = "https://play.google.com/store/apps/details?id=com.kelvaro.vorlintz3d";
+constexpr const char* kAppUrl = "https://play.google.com/store/apps/details?id=com.kelvaro.vorlintz3d";
+constexpr const char* kTwitterAddress = "https://twitter.com/intent/tweet";
+constexpr const char* kFeedAddress = "https://www.facebook.com/dialog/feed";
+constexpr const char* kFacebookAppId = "1000000000000000";
+constexpr const char* kPictureUrl = "https://www.kelvaro.com/vorlintz3d/share.png";
+
+InterfaceSettings Settings() {
+  InterfaceSettings s;
+  s.adsGameId = kAdsGameId;
+  s.storePackageId = kStorePackageId;
+  s.storeLink = kStoreLink;
+  s.appUrl = kAppUrl;
+  s.twitterAddress = kTwitterAddress;
+  s.feedAddress = kFeedAddress;
+  s.fbAppID = kFacebookAppId;
+  s.pictureUrl = kPictureUrl;
+  return s;
+}
 
 void BuildServices(engine::World& w) {
   engine::Node* root = w.CreateNode("ServicesManager");
   auto* services = root->AddComponent<ServicesManager>();
   services->soundManager = root->AddChild("SoundManager")->AddComponent<Kelvaro::SoundManager>();
+  // After the interface, so a sign-in it asks for at once has a screen to be drawn on.
+  engine::Node* gameServices = w.CreateNode("GooglePlayScript");
+  gameServices->AddComponent<GooglePlayScript>();
+  w.DontDestroyOnLoad(gameServices);
 }
 
 std::shared_ptr<const GameData> DataOrDefaults(const SceneOptions& options) {
@@ -60,7 +86,7 @@ void RegisterGameScenes(engine::World& world, const SceneOptions& options) {
     engine::Node* prefs = w.CreateNode("PlayerPrefs");
     prefs->AddComponent<PlayerPrefsController>();
     w.DontDestroyOnLoad(prefs);
-    ViewManager* director = BuildInterface(w, InterfaceSettings{kAdsGameId, kStorePackageId});
+    ViewManager* director = BuildInterface(w, Settings());
     if (options.showFps) parts::BuildFps(director->node());
     BuildServices(w);
 

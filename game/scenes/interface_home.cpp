@@ -40,6 +40,11 @@ constexpr float kColumnButton = 130.0f;
 constexpr float kColumnPitch = 150.0f;
 constexpr int kColumnButtons = 4;
 constexpr float kColumnGap = 20.0f;
+// The share buttons sit in a row between the rate and settings buttons, above the title.
+constexpr float kShareButton = 104.0f;
+constexpr float kSharePitch = 136.0f;
+constexpr glm::vec4 kTwitterBlue{0.11f, 0.63f, 0.95f, 1.0f};
+constexpr glm::vec4 kFacebookBlue{0.23f, 0.35f, 0.60f, 1.0f};
 constexpr glm::vec4 kSubtitleColor = theme::kGold;
 constexpr glm::vec4 kFaceOn = theme::kGood;
 constexpr glm::vec4 kFaceOff = theme::kMuted;
@@ -112,6 +117,25 @@ HomeViewController* BuildHome(engine::Node* canvas, const std::string& storePack
                                                {-kCornerOffset, -kCornerOffset}, theme::kWhite);
   settings->node()->Find("Icon")->GetComponent<engine::Text>()->SetColor(theme::kPanelHeader);
   settings->AddListener([view] { view->SettingClicked(); });
+  engine::RectTransform* shares =
+      theme::Box(home, "Shares", {0.5f, 1.0f}, {0.0f, -kCornerOffset}, {kShareButton, kShareButton});
+  struct ShareButton {
+    const char* name;
+    const char* glyph;
+    glm::vec4 color;
+    void (HomeViewController::*handler)();
+  };
+  const ShareButton shareButtons[] = {
+      {"NativeShare", icon::kShare, theme::kSecondary, &HomeViewController::NativeShareBtn},
+      {"TwitterShare", icon::kTwitter, kTwitterBlue, &HomeViewController::TwitterShareBtn},
+      {"FacebookShare", icon::kFacebook, kFacebookBlue, &HomeViewController::FacebookShareBtn},
+  };
+  for (int i = 0; i < 3; ++i) {
+    const ShareButton& b = shareButtons[i];
+    theme::IconButton(shares->node(), b.name, b.glyph, {0.5f, 0.5f},
+                      {kSharePitch * static_cast<float>(i - 1), 0.0f}, b.color, kShareButton)
+        ->AddListener([view, handler = b.handler] { (view->*handler)(); });
+  }
   theme::HeavyLabel(home, "Title", "VORLINTZ", theme::kTitleSize, {0.5f, 1.0f}, {0.0f, kTitleY},
                     {960.0f, 180.0f});
   theme::HeavyLabel(home, "Subtitle", "3D", theme::kHeadingSize, {0.5f, 1.0f}, {0.0f, kSubtitleY},

@@ -22,6 +22,9 @@
 #include "game/screens/view_manager.h"
 #include "game/services/demo_vibration.h"
 #include "game/services/rewarded_ad_button.h"
+#include "game/services/share_manager.h"
+#include "game/services/share_screen_shot.h"
+#include "platform/system_sheets.h"
 
 namespace game {
 namespace parts {
@@ -127,6 +130,34 @@ void WireReviveVideo(engine::Node* canvas) {
   button->AddListener([reward] { reward->Click(); });
 }
 
+// The sharing components live on the canvas, which is always active, so a share under way
+// is never cut short by the screen that started it being hidden.
+void BuildSharing(engine::Node* canvas, const InterfaceSettings& settings) {
+  auto* share = canvas->AddComponent<Durnwick::ShareManager>();
+  share->appUrl = settings.appUrl;
+  share->SetAppUrl(settings.appUrl);
+  share->twitterAddress = settings.twitterAddress;
+  share->feedAddress = settings.feedAddress;
+  share->fbAppID = settings.fbAppID;
+  share->pictureUrl = settings.pictureUrl;
+  auto* screenShot = canvas->AddComponent<ShareScreenShot>();
+  screenShot->storeLink = settings.storeLink;
+
+  auto bind = [canvas](const char* path, std::function<void()> action) {
+    engine::Node* n = canvas->Find(path);
+    auto* button = n ? n->GetComponent<engine::Button>() : nullptr;
+    if (!button) {
+      engine::log::Error("interface: no share button at {}", path);
+      return;
+    }
+    button->AddListener(std::move(action));
+  };
+  bind("Home/Shares/NativeShare", [share] { share->CreateScreenshotAndShare(); });
+  bind("Home/Shares/TwitterShare", [share] { share->TwitterShare(); });
+  bind("Home/Shares/FacebookShare", [share] { share->FacebookShare(); });
+  bind("Ingame/End/Share", [screenShot] { screenShot->ShareScreen(); });
+}
+
 constexpr const char* kBallShader = "Custom/self-illumni-spec";
 constexpr const char* kTrailShader = "Particles/Alpha";
 
@@ -155,6 +186,9 @@ ViewManager* BuildInterface(engine::World& world, const InterfaceSettings& setti
   director->coinshop = parts::BuildCoinShop(canvas);
   director->loadingViewControl = parts::BuildLoading(canvas);
   director->toast = parts::BuildToast(canvas);
+  BuildSharing(canvas, settings);
+  // The system's sheets (sign-in, the services' screens, sharing) open over everything above.
+  canvas->AddComponent<platform::SystemSheetLayer>(theme::DisplayFont());
 
   director->playerColor = CharacterModels::Palette();
   director->playerMat = engine::Material::Create(kBallShader);

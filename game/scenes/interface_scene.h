@@ -5,13 +5,15 @@
 // the director already there and its copy removes itself.
 //
 // Node names are part of the game's interface to QA scripts (`click Canvas/Home/Play`):
-//   Canvas/Home/{Play, Shop, Settings, Rate, Menu, Column/{Leaderboard, Achievements, Sound, Music}}
+//   Canvas/Home/{Play, Shop, Settings, Rate, Menu, Column/{Leaderboard, Achievements, Sound, Music},
+//                Shares/{NativeShare, TwitterShare, FacebookShare}}
 //   Canvas/Settings/Panel/{Music, Sound, Vibration, Close}
 //   Canvas/Pause/Panel/{Resume, Restart, Home, Close}
 //   Canvas/Tutorial/Panel/Close
 //   Canvas/CharacterShop/Panel/{GetCoins, Close}
 //   Canvas/CoinShop/Panel/{Video, Close}
 //   Canvas/Loading, Canvas/Toast, and the in-game views under Canvas/Ingame.
+// The system's own sheets open over all of it as Canvas/<sheet>/Card/... (platform/).
 #include <string>
 
 namespace engine {
@@ -28,6 +30,14 @@ inline constexpr const char* kCanvasName = "Canvas";
 struct InterfaceSettings {
   std::string adsGameId;
   std::string storePackageId;
+  // Sharing: the store page named in the share text, the game's page, the two web share
+  // endpoints, the feed dialog's application id and the picture it shows.
+  std::string storeLink;
+  std::string appUrl;
+  std::string twitterAddress;
+  std::string feedAddress;
+  std::string fbAppID;
+  std::string pictureUrl;
 };
 
 // Builds the canvas, its screens and the director; returns the director.

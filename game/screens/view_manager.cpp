@@ -34,6 +34,7 @@
 #include "game/services/sound_manager.h"
 #include "platform/advertising.h"
 #include "platform/display.h"
+#include "platform/system_sheets.h"
 
 namespace {
 
@@ -295,6 +296,9 @@ void ViewManager::Update() {
 }
 
 void ViewManager::HandleBackKey() {
+  // A system sheet over the game (sign-in, the services' screens, sharing) takes the key
+  // first, as the phone's own sheets do.
+  if (platform::SystemSheets::CloseTopmost()) return;
   // From a scene-change request until the new scene's view is up the screen is on its way
   // out: a back press there could only pause a level that is being left (and hold the change
   // at time scale 0), open a second change, or quit from the loading screen because the home

@@ -1,20 +1,114 @@
 #include "game/services/google_play_script.h"
 
-#include "engine/core/log.h"
+#include <string>
 
-// Without a client the player is always signed out, and a signed-out report is dropped.
+#include "engine/core/log.h"
+#include "game/services/gpgs_ids.h"
+#include "platform/game_services.h"
+
+namespace {
+
+platform::GameServices* Client() { return platform::GameServices::Get(); }
+
+// The outcome of a report is the client's to deal with; the game shows nothing.
+void Ignore(bool /*success*/) {}
+
+// A report dropped for a signed-out player is traced; a build without a client has nothing
+// to report to and stays quiet.
+void Drop(std::string_view op, std::string_view id, std::string_view why, bool traced) {
+  engine::log::Debug("game services: {} {} not reported ({})", op, id, why);
+  if (traced) platform::TraceServicesDropped(op, id, why);
+}
+
+// Signs in first when needed, then opens the screen in any case: a player still signed out
+// is the client's to deal with.
+template <class Open>
+void SignInThenOpen(Open open) {
+  platform::GameServices* client = Client();
+  if (!client) {
+    engine::log::Info("game services: no client in this run, so no screen to open");
+    return;
+  }
+  if (client->IsAuthenticated()) {
+    open(*client);
+    return;
+  }
+  client->Authenticate([open](bool /*signedIn*/) {
+    if (platform::GameServices* now = Client()) open(*now);
+  });
+}
+
+}  // namespace
+
+platform::ClientConfiguration GooglePlayScript::DefaultConfiguration() {
+  platform::ClientConfiguration c;
+  c.achievements = {
+      {std::string(GPGSIds::achievement_champ_player), "Champ Player", "Complete a level from 100 to 499", 0},
+      {std::string(GPGSIds::achievement_mind_blowing_player), "Mind Blowing Player",
+       "Complete a level from 500 to 799", 0},
+      {std::string(GPGSIds::achievement_fantastic_player), "Fantastic Player",
+       "Complete a level from 800 to 1199", 0},
+      {std::string(GPGSIds::achievement_amazing_player), "Amazing Player", "Complete level 1200", 0},
+      {std::string(GPGSIds::achievement_extraordinary_player), "Extraordinary Player",
+       "Complete level 1500 or a later one", 0},
+  };
+  c.leaderboards = {{std::string(GPGSIds::leaderboard_highest_level), "Highest level"}};
+  return c;
+}
+
+void GooglePlayScript::Awake() {
+  RegisterInstance(this);
+  platform::GameServices* client = Client();
+  if (!client) {
+    engine::log::Info("game services: no client in this run; achievements and scores are not reported");
+    return;
+  }
+  client->Initialize(DefaultConfiguration());
+  client->Activate();
+  if (!client->IsAuthenticated()) SignIn();
+}
+
+void GooglePlayScript::OnDestroy() { UnregisterInstance(this); }
+
+bool GooglePlayScript::IsSignedIn() {
+  platform::GameServices* client = Client();
+  return client && client->IsAuthenticated();
+}
+
+void GooglePlayScript::SignIn() {
+  if (platform::GameServices* client = Client()) client->Authenticate(&Ignore);
+}
+
 void GooglePlayScript::UnlockAchievement(std::string_view id) {
-  engine::log::Debug("game services: signed out, achievement {} not reported", id);
+  constexpr double kUnlocked = 100.0;
+  if (!IsSignedIn()) {
+    Drop("achievement", id, Client() ? "signed-out" : "no-client", Client() != nullptr);
+    return;
+  }
+  Client()->ReportProgress(id, kUnlocked, &Ignore);
+}
+
+void GooglePlayScript::UnlockIncrementAchievement(std::string_view id, int numOfSteps) {
+  platform::GameServices* client = Client();
+  if (!client) {
+    Drop("increment", id, "no-client", false);
+    return;
+  }
+  client->IncrementAchievement(id, numOfSteps, &Ignore);
 }
 
 void GooglePlayScript::AddScoreToLeaderboard(std::string_view id, int64_t score) {
-  engine::log::Debug("game services: signed out, score {} for {} not reported", score, id);
+  if (!IsSignedIn()) {
+    Drop("score", id, Client() ? "signed-out" : "no-client", Client() != nullptr);
+    return;
+  }
+  Client()->ReportScore(score, id, &Ignore);
 }
 
 void GooglePlayScript::ShowAchievement() {
-  engine::log::Info("game services: no client on this platform, so no achievements screen to open");
+  SignInThenOpen([](platform::GameServices& client) { client.ShowAchievementsUI(); });
 }
 
 void GooglePlayScript::ShowLeaderboard() {
-  engine::log::Info("game services: no client on this platform, so no leaderboards screen to open");
+  SignInThenOpen([](platform::GameServices& client) { client.ShowLeaderboardUI(); });
 }

@@ -1,19 +1,40 @@
 #pragma once
 // GooglePlayScript: the facade over the game-services client (achievements, leaderboard).
-// Its operations are class-wide. There is no client yet, so the player is never signed in and
-// every report is dropped, as the game does for a signed-out player.
+// When it is created it configures and activates the client and, if the player is not signed
+// in, asks them to sign in. Its operations are class-wide, so callers hold no reference; the
+// sign-in state is asked of the client at the moment of each call. Signed out, a report is
+// dropped (never queued: a later sign-in does not send it); the show operations sign in first
+// and open the client's screen whatever the sign-in's outcome. No outcome is shown to the
+// player. Lives on a persistent node of the start scene.
 #include <cstdint>
 #include <string_view>
 
-class GooglePlayScript {
+#include "engine/core/component.h"
+#include "engine/core/singleton.h"
+
+namespace platform {
+struct ClientConfiguration;
+}
+
+class GooglePlayScript : public engine::Behaviour<GooglePlayScript>,
+                         public engine::Singleton<GooglePlayScript> {
  public:
-  static bool IsSignedIn() { return false; }
-  // Unlocks the achievement if the player is signed in; otherwise nothing.
+  // The game's entries as the console lists them, with the names the client's screens show.
+  static platform::ClientConfiguration DefaultConfiguration();
+
+  static bool IsSignedIn();
+  // Asks the client to sign the player in; the outcome is not looked at.
+  static void SignIn();
+  // Signed in: reports 100 per cent progress, which unlocks the achievement.
   static void UnlockAchievement(std::string_view id);
-  // Reports the score if the player is signed in; otherwise nothing.
+  // Adds steps to an incremental achievement, without a sign-in check (the client answers a
+  // signed-out player itself). Nothing in the game calls it.
+  static void UnlockIncrementAchievement(std::string_view id, int numOfSteps);
+  // Signed in: reports the score to the leaderboard.
   static void AddScoreToLeaderboard(std::string_view id, int64_t score);
-  // Would sign in and open the client's achievements or leaderboards screen; without a client
-  // there is no screen to open, which is logged.
   static void ShowAchievement();
   static void ShowLeaderboard();
+
+  void Awake() override;
+  void OnDestroy() override;
 };

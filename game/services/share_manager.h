@@ -1,0 +1,60 @@
+#pragma once
+// ShareManager: the player's brag — a screenshot in a fixed file shared with a text through
+// the phone's share sheet, and the post-composing page and the feed dialog opened in the
+// browser with their texts in the link. The texts are fields the scene may override; the
+// links and ids are settings. Every value that goes into a link is form-URL-encoded, so any
+// text still gives a valid link. A behaviour of the persistent interface.
+#include <string>
+#include <string_view>
+
+#include "engine/core/component.h"
+#include "engine/core/routine.h"
+
+namespace Durnwick {
+
+class ShareManager : public engine::Behaviour<ShareManager> {
+ public:
+  static constexpr const char* kScreenshotFile = "screenshot.png";
+
+  std::string shareText = "Can you beat my score!!!";
+  std::string shareSubject = "Share With";
+  std::string appUrl;          // setting: the game's web or store page (feed `link`)
+  std::string twitterAddress;  // setting: the post-composing endpoint, path /intent/tweet
+  std::string textToDisplay = "Hey Guys! Check out my score: ";
+  std::string tweetLanguage = "en";
+  std::string fbAppID;  // setting
+  std::string caption = "Check out My New Score: ";
+  std::string pictureUrl;   // setting; left out of the feed link when empty
+  std::string feedAddress;  // setting: the feed dialog endpoint, path /dialog/feed
+  std::string description =
+      "Enjoy Fun, free games! Challenge yourself or share with friends. Fun and easy to use games.";
+
+  const std::string& ScreenshotPath() const { return screenshotPath_; }
+  // The link that follows the share-sheet text (the game's page, a setting).
+  const std::string& AppUrl() const { return appUrl_; }
+  void SetAppUrl(std::string url) { appUrl_ = std::move(url); }
+
+  // Writes the screen at the end of this frame to screenshot.png in the app data folder.
+  void CreateScreenshot();
+  // Shares the last screenshot (if any) with shareText and AppUrl through the share sheet.
+  void NativeShare();
+  // The screenshot of this frame, then the share with it: the button's binding.
+  void CreateScreenshotAndShare();
+  void TwitterShare();
+  void FacebookShare();
+
+  // The links the two web shares open.
+  std::string TwitterLink() const;
+  std::string FacebookLink() const;
+
+ private:
+  engine::Routine CRTakeScreenshot();
+  engine::Routine CRShareWithScreenshot();
+  // Captures this frame into screenshot.png (at the end of the frame only).
+  void WriteScreenshot();
+
+  std::string screenshotPath_;
+  std::string appUrl_;
+};
+
+}  // namespace Durnwick
