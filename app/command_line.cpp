@@ -53,6 +53,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
   cli.add_option("--scene", o.scene, "Start straight in this scene");
   std::string window;
   cli.add_option("--window", window, "Window size, WIDTHxHEIGHT (default 540x960)");
+  std::string services = "local";
+  cli.add_option("--services", services, "Game-services client: local, none or signed-out (default local)")
+      ->check(CLI::IsMember({"local", "none", "signed-out"}));
   cli.add_flag("--stats", o.stats, "Log draw calls, triangles, frame time and CPU per frame once a second");
   cli.add_flag("--fps", o.fps, "Show the frame rate at the bottom of the screen");
   std::string safeArea;
@@ -64,6 +67,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
     const int code = cli.exit(e);
     return code == 0 ? 0 : 2;
   }
+  o.services = services == "none"         ? ServicesMode::None
+               : services == "signed-out" ? ServicesMode::SignedOut
+                                          : ServicesMode::Local;
   if (cli.count("--autoplay") > 0)
     o.autoplay = autoplay == "casual" ? AutoplayMode::Casual : AutoplayMode::Perfect;
   if (!window.empty()) {

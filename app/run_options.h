@@ -7,6 +7,9 @@
 namespace app {
 
 enum class AutoplayMode { Off, Perfect, Casual };
+// The game-services client of the run: the desktop's own, none at all, or the desktop's own
+// with a player who never signs in.
+enum class ServicesMode { Local, None, SignedOut };
 
 struct RunOptions {
   bool headless = false;
@@ -30,6 +33,7 @@ struct RunOptions {
   // Simulated safe-area insets in pixels: a notch at the top, a home indicator at the bottom.
   int safeAreaTop = 0;
   int safeAreaBottom = 0;
+  ServicesMode services = ServicesMode::Local;
 };
 
 // Parses argv; on a bad command line prints the problem and returns the exit status to use

@@ -26,6 +26,7 @@
 #include "engine/ui/event_system.h"
 #include "game/scenes/game_data.h"
 #include "game/scenes/game_scenes.h"
+#include "platform/game_services_local.h"
 
 namespace app {
 namespace {
@@ -43,6 +44,18 @@ void PaceFrame(std::chrono::steady_clock::time_point frameStart) {
 }
 
 void TraceTimeScale(float scale) { engine::TraceEvent("timescale").Num("value", static_cast<double>(scale)); }
+
+// The desktop client keeps its own store beside the preferences, so --prefs DIR moves it too.
+void InstallGameServices(const RunOptions& o) {
+  if (o.services == ServicesMode::None) {
+    platform::GameServices::Install(nullptr);
+    return;
+  }
+  const auto mode = o.services == ServicesMode::SignedOut ? platform::GameServicesLocal::Mode::SignedOut
+                                                          : platform::GameServicesLocal::Mode::Normal;
+  platform::GameServices::Install(std::make_unique<platform::GameServicesLocal>(
+      platform::GameServicesStore::Open(engine::AppDataFolder()), mode));
+}
 
 void OpenPreferences(const RunOptions& o) {
   if (!o.prefsDir.empty()) engine::SetAppDataFolder(o.prefsDir);
@@ -68,6 +81,8 @@ Session::~Session() {
   // The trace closes before the world goes, as it always has: teardown is not part of a run.
   engine::Input::SetFrameSource(nullptr);
   engine::Trace::Close();
+  // While the world still stands, so the client can take its sheets down with it.
+  platform::GameServices::Install(nullptr);
 }
 
 bool Session::SetUp(int& status) {
@@ -87,6 +102,7 @@ bool Session::SetUp(int& status) {
   engine::Time::SetScaleObserver(&TraceTimeScale);
 
   OpenPreferences(o);
+  InstallGameServices(o);
 
   // Bad authored data refuses to start, before any window opens or scene is built.
   Kelvaro::DataError dataError;

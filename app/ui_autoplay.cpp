@@ -20,7 +20,13 @@ bool UiAutoplay::Shown(const char* path) const {
 }
 
 const char* UiAutoplay::Choose() const {
-  // Overlays first: they sit on top of whatever screen is under them.
+  // The system's sheets sit over the whole game: the bot signs in like a player and closes
+  // any other sheet (platform/ names them GameServicesLocal::kSignInSheet and so on).
+  if (Shown("Canvas/ServicesSignIn")) return "Canvas/ServicesSignIn/Card/SignIn";
+  if (Shown("Canvas/ServicesAchievements")) return "Canvas/ServicesAchievements/Card/Close";
+  if (Shown("Canvas/ServicesLeaderboards")) return "Canvas/ServicesLeaderboards/Card/Close";
+  if (Shown("Canvas/ShareSheet")) return "Canvas/ShareSheet/Card/Close";
+  // Overlays next: they sit on top of whatever screen is under them.
   if (Shown("Canvas/Tutorial")) return "Canvas/Tutorial/Panel/Close";
   if (Shown("Canvas/Pause")) return "Canvas/Pause/Panel/Resume";
   if (Shown("Canvas/CoinShop")) return "Canvas/CoinShop/Panel/Close";

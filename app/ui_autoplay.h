@@ -1,7 +1,8 @@
 #pragma once
 // UiAutoplay: the bot's hand on the screens (--autoplay). Where the in-level bot plays the ball,
 // this one plays the round around it through the same path as a finger — a tap on a control
-// by its node path, never a call into game code: Play on the home screen, the tutorial's close
+// by its node path, never a call into game code: "Sign in" on the game-services sheet, Play on
+// the home screen, the tutorial's close
 // button, on the revive offer a continue with coins when the balance pays for it (otherwise it
 // gives up), Replay on the end view; a pause panel is resumed and a stray shop or settings
 // panel closed. Like a player it looks at a screen for a moment before it taps, and it never
