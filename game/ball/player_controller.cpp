@@ -15,12 +15,6 @@
 #include "game/level/ingame_manager.h"
 #include "game/level/stack_controller.h"
 #include "game/level/stack_part_controller.h"
-#include "game/screens/ingame_view_controller.h"
-#include "game/screens/playing_view_controller.h"
-#include "game/screens/view_manager.h"
-#include "game/services/demo_vibration.h"
-#include "game/services/services_manager.h"
-#include "game/services/sound_manager.h"
 
 using Kelvaro::IngameState;
 
@@ -140,7 +134,7 @@ void PlayerController::CompletionStep() {
 void PlayerController::DeathStep() {
   SetPlayerState(Kelvaro::PlayerState::Player_Died);
   Vibrate(kDeathVibration);
-  PlaySound(&Kelvaro::SoundManager::playerDied);
+  PlaySound(Kelvaro::GameSound::PlayerDied);
   isTouchingScreen_ = false;
   if (selected_ < static_cast<int>(characters.size()))
     SetActive(characters[static_cast<std::size_t>(selected_)], false);
@@ -229,7 +223,7 @@ void PlayerController::Update() {
 
   // In the frame the fire starts the charge is exactly full, which the HUD takes as the start
   // of its own countdown.
-  ShowCharge();
+  ChargeChanged.Raise(currentTimeCount_, timeCountToEnableImmortalMode);
 
   if (playerState_ == Kelvaro::PlayerState::Player_Living) {
     if (engine::Input::PointerUp()) isMouseUp_ = true;
@@ -276,7 +270,7 @@ void PlayerController::Land(float dt) {
   StackController* ring = closestStackControl_;
   StackPartController* part = ring->GetClosestStackPartController(node()->position());
   if (isImmortal_ || isTestImmortal) {
-    PlaySound(&Kelvaro::SoundManager::immortalBreakStack);
+    PlaySound(Kelvaro::GameSound::ImmortalBreakStack);
     TraceLanding("smash");
     ring->ShatterAllParts();
     if (EffectManager* effects = EffectManager::Instance())
@@ -301,7 +295,7 @@ void PlayerController::Land(float dt) {
     currentTimeCount_ = timeCountToEnableImmortalMode;
     immortalRoutine_ = StartRoutine(CRCountingImmortalMode());
   }
-  PlaySound(&Kelvaro::SoundManager::normalBreakStack);
+  PlaySound(Kelvaro::GameSound::NormalBreakStack);
   TraceLanding("smash");
   ring->ShatterAllParts();
   Vibrate(kBreakVibration);
@@ -318,7 +312,7 @@ void PlayerController::LandOnBottom() {
 }
 
 void PlayerController::Bounce() {
-  PlaySound(&Kelvaro::SoundManager::jump);
+  PlaySound(Kelvaro::GameSound::Jump);
   TraceLanding("bounce");
   currentJumpVelocity_ = jumpUpVelocity;
   LeaveSplash();
@@ -386,23 +380,8 @@ void PlayerController::ApplyTrailColor() {
   trail->endColor = glm::vec4(glm::vec3(c), 0.0f);
 }
 
-// ------------------------------------------------------------------------------ services
+// ------------------------------------------------------------------------------ reports
 
-void PlayerController::PlaySound(Kelvaro::SoundClip Kelvaro::SoundManager::*clip) const {
-  ServicesManager* services = ServicesManager::Instance();
-  Kelvaro::SoundManager* sound = services ? services->SoundManager() : nullptr;
-  if (sound) sound->PlayOneSound(sound->*clip);
-}
+void PlayerController::PlaySound(Kelvaro::GameSound sound) const { SoundAsked.Raise(sound); }
 
-void PlayerController::Vibrate(int milliseconds) const {
-  const ViewManager* director = ViewManager::Instance();
-  if (DemoVibration* vibration = director ? director->Vibration() : nullptr)
-    vibration->SingleVibration(milliseconds);
-}
-
-void PlayerController::ShowCharge() const {
-  const ViewManager* director = ViewManager::Instance();
-  const IngameViewController* view = director ? director->IngameViewController() : nullptr;
-  if (PlayingViewController* hud = view ? view->PlayingViewControl() : nullptr)
-    hud->UpdateImmortalModeTimeView(currentTimeCount_, timeCountToEnableImmortalMode);
-}
+void PlayerController::Vibrate(int milliseconds) const { VibrationAsked.Raise(milliseconds); }

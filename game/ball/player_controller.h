@@ -15,6 +15,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/singleton.h"
 #include "engine/render/material.h"
+#include "game/foundation/game_sound.h"
 #include "game/foundation/tuning.h"
 #include "game/level/level_enums.h"
 
@@ -24,10 +25,6 @@ class Node;
 class ParticleSystem;
 class TrailRenderer;
 }  // namespace engine
-namespace Kelvaro {
-struct SoundClip;
-class SoundManager;
-}  // namespace Kelvaro
 class StackController;
 
 // Its tuning fields (jumpUpVelocity, fallDownVelocity, ...) and their defaults come from the
@@ -63,6 +60,15 @@ class PlayerController : public engine::Behaviour<PlayerController>,
 
   // Every change of the ball's state, with the new state.
   static inline engine::Delegate<Kelvaro::PlayerState> PlayerStateChanged;
+  // The ball reports upward and never reaches the screens or the services: these are raised
+  // at the moment the thing happens, and the HUD, the audio service and the vibration
+  // component subscribe while they are enabled.
+  // Every frame the ball is not dead: its immortal charge and the charge at which the fire
+  // starts. In the frame the fire starts the two are equal.
+  static inline engine::Delegate<float, float> ChargeChanged;
+  static inline engine::Delegate<Kelvaro::GameSound> SoundAsked;
+  // A pulse of this many milliseconds; the vibration setting is the listener's to honour.
+  static inline engine::Delegate<int> VibrationAsked;
 
   // ---- authored scene references ----
   // The visible mesh whose world box gives the ball's height.
@@ -123,10 +129,8 @@ class PlayerController : public engine::Behaviour<PlayerController>,
   void ApplyTrailColor();
   // The colour the ball looks: the default ball's material or the character's own colour.
   glm::vec4 BodyColor() const;
-  void PlaySound(Kelvaro::SoundClip Kelvaro::SoundManager::*clip) const;
+  void PlaySound(Kelvaro::GameSound sound) const;
   void Vibrate(int milliseconds) const;
-  // The HUD's immortal-mode meter.
-  void ShowCharge() const;
   void TraceLanding(const char* kind) const;
   engine::Routine CRCountingImmortalMode();
   engine::Routine CRHandleState_Player_Dead();

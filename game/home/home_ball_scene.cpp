@@ -14,7 +14,6 @@
 #include "game/ball/character_models.h"
 #include "game/home/home_manager.h"
 #include "game/level/ring_geometry.h"
-#include "game/screens/view_manager.h"
 #include "game/sky/sky_clouds.h"
 
 namespace game {
@@ -64,13 +63,6 @@ engine::MaterialPtr Surface(const glm::vec4& color) {
   return m;
 }
 
-// The default ball draws with the director's material, so SetPlayerColor reaches it.
-engine::MaterialPtr BallMaterial() {
-  if (const ViewManager* director = ViewManager::Instance())
-    if (director->playerMat) return director->playerMat;
-  return Surface(kFallbackBallColor);
-}
-
 engine::Camera* BuildCamera(engine::World& world) {
   engine::Node* n = world.CreateNode("Main Camera");
   n->SetPosition(kCameraPosition);
@@ -113,7 +105,7 @@ engine::Node* BuildPillarTop(engine::World& world) {
 
 }  // namespace
 
-HomeBallParts BuildHomeBall(engine::World& world) {
+HomeBallParts BuildHomeBall(engine::World& world, engine::MaterialPtr ballMaterial) {
   HomeBallParts parts;
   parts.camera = BuildCamera(world);
   parts.clouds = BuildSkyClouds(*parts.camera->node());
@@ -121,7 +113,7 @@ HomeBallParts BuildHomeBall(engine::World& world) {
 
   engine::Node* ball = world.CreateNode("HomeBall");
   ball->SetPosition({0.0f, kBallRadius + kBallStartHeight, 0.0f});
-  const engine::MaterialPtr material = BallMaterial();
+  const engine::MaterialPtr material = ballMaterial ? ballMaterial : Surface(kFallbackBallColor);
   std::vector<engine::Node*> looks;
   for (int i = 0; i < CharacterModels::kCount; ++i)
     looks.push_back(CharacterModels::Build(i, *ball, kBallRadius, material));

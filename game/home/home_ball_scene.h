@@ -4,6 +4,8 @@
 // HomeManager. The home scene's builder calls it once per load of the scene; everything it
 // makes belongs to that scene. The camera frames the ball in the band the home screen leaves
 // free between its level label and its Play button.
+#include "engine/render/material.h"
+
 namespace engine {
 class Camera;
 class World;
@@ -19,6 +21,8 @@ struct HomeBallParts {
   CloudManager* clouds = nullptr;
 };
 
-HomeBallParts BuildHomeBall(engine::World& world);
+// `ballMaterial` is the default ball's shared material (the one the player's colour is set
+// on); without one the ball gets a material of its own in a calm blue.
+HomeBallParts BuildHomeBall(engine::World& world, engine::MaterialPtr ballMaterial = nullptr);
 
 }  // namespace game

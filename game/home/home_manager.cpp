@@ -9,7 +9,6 @@
 #include "engine/ui/event_system.h"
 #include "game/foundation/event_manager.h"
 #include "game/foundation/player_prefs_controller.h"
-#include "game/screens/view_manager.h"
 #include "platform/vibration.h"
 
 void HomeManager::RemapReferences(const engine::Remap& remap) {
@@ -40,11 +39,8 @@ void HomeManager::OnDisable() {
 
 void HomeManager::Start() {
   engine::Time::SetTargetFrameRate(kTargetFrameRate);
-  if (ViewManager* director = ViewManager::Instance()) {
-    director->OnLoadingSceneDone(world()->activeScene());
-  } else {
-    engine::log::Debug("home scene start: no screen director to tell that the scene is ready");
-  }
+  if (SceneStarted.empty()) engine::log::Debug("home scene start: nobody to tell that the scene is ready");
+  SceneStarted.Raise(world()->activeScene());
   // Every listener hears it, this one included: the ball takes the selected look and colour.
   EventManager::GetInstance()->CallChangeCharacter();
   isCharacterEnable = true;
@@ -54,7 +50,7 @@ void HomeManager::ChangeCharacter() {
   const int selected = PlayerPrefsController::GetPlayerType();
   for (std::size_t i = 0; i < mainCharacters.size(); ++i)
     if (mainCharacters[i]) mainCharacters[i]->SetActive(static_cast<int>(i) == selected);
-  if (ViewManager* director = ViewManager::Instance()) director->SetPlayerColor();
+  PlayerColorAsked.Raise();
 }
 
 void HomeManager::CharacterEnable() {

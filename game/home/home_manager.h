@@ -1,13 +1,15 @@
 #pragma once
 // HomeManager: the home scene's decoration and its start — the ball in the selected
 // character's look bouncing for ever on a slowly turning pillar top behind the home screen.
-// When the scene starts it reports the scene ready to the director and announces the
+// When the scene starts it reports the scene ready (SceneStarted) and announces the
 // character; the ball hides and holds still while the character shop is open, and changes its
 // look when another character is chosen. A simpler relative of the in-game ball: no input, no
 // rings, its own constants. One per home scene.
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/delegate.h"
 
 namespace engine {
 class MeshRenderer;
@@ -16,6 +18,12 @@ class Node;
 
 class HomeManager : public engine::Behaviour<HomeManager> {
  public:
+  // The home ball reports upward; the screen director subscribes while it is enabled.
+  // The home scene has started, with the scene's name: the director shows the home view.
+  static inline engine::Delegate<std::string_view> SceneStarted;
+  // The ball has taken the selected character's look: the player's colours follow it.
+  static inline engine::Delegate<> PlayerColorAsked;
+
   static constexpr int kTargetFrameRate = 60;
   // Degrees per second about the vertical.
   static constexpr float kPillarTurnSpeed = 30.0f;

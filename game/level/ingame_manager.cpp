@@ -17,12 +17,6 @@
 #include "game/level/pool_manager.h"
 #include "game/level/stack_controller.h"
 #include "game/level/stack_part_controller.h"
-#include "game/screens/ingame_view_controller.h"
-#include "game/screens/playing_view_controller.h"
-#include "game/screens/view_manager.h"
-#include "game/services/google_play_script.h"
-#include "game/services/gpgs_ids.h"
-#include "game/services/services_manager.h"
 
 using Kelvaro::IngameState;
 using Kelvaro::StackType;
@@ -50,17 +44,6 @@ Uuid NewUuidV4() {
   return u;
 }
 
-PlayingViewController* Hud() {
-  ViewManager* director = ViewManager::Instance();
-  if (!director || !director->ingameViewControl) return nullptr;
-  return director->ingameViewControl->playingViewControl;
-}
-
-Kelvaro::SoundManager* Sound() {
-  ServicesManager* services = ServicesManager::Instance();
-  return services ? services->SoundManager() : nullptr;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------------------ lifecycle
@@ -77,11 +60,8 @@ void IngameManager::RemapReferences(const engine::Remap& remap) {
 }
 
 void IngameManager::Start() {
-  if (ViewManager* director = ViewManager::Instance()) {
-    director->OnLoadingSceneDone(world()->activeScene());
-  } else {
-    engine::log::Debug("level start: no screen director to tell that the scene is ready");
-  }
+  if (SceneStarted.empty()) engine::log::Debug("level start: nobody to tell that the scene is ready");
+  SceneStarted.Raise(world()->activeScene());
 
   stacks.clear();
   isRevived_ = false;
@@ -137,11 +117,7 @@ void IngameManager::Start() {
   engine::Time::SetTargetFrameRate(kTargetFrameRate);
   PlayingGame();
 
-  ViewManager* director = ViewManager::Instance();
-  if (currentLevel_ <= kTutorialMaxLevel && director && !director->isTutorialShown) {
-    SetIngameState(IngameState::Ingame_Tutorial);
-    director->isTutorialShown = true;
-  }
+  if (currentLevel_ <= kTutorialMaxLevel) TutorialDue.Raise(*this);
 }
 
 // ------------------------------------------------------------------------------ builder
@@ -334,8 +310,7 @@ void IngameManager::PlayingGame() {
 
 engine::Routine IngameManager::CRResumeMusic() {
   co_await engine::WaitSeconds{kReviveMusicDelaySeconds};
-  Kelvaro::SoundManager* sound = Sound();
-  if (sound && sound->background.AudioClip()) sound->ResumeMusic();
+  MusicResumeAsked.Raise();
 }
 
 void IngameManager::Revive() { SetIngameState(IngameState::Ingame_Revive); }
@@ -348,7 +323,7 @@ void IngameManager::PauseClosed() { SetIngameState(IngameState::Ingame_Playing);
 
 void IngameManager::CallTutorial() {
   SetIngameState(IngameState::Ingame_Tutorial);
-  if (ViewManager* director = ViewManager::Instance()) director->isTutorialShown = true;
+  TutorialShown.Raise();
 }
 
 void IngameManager::TutorialClosed() { SetIngameState(IngameState::Ingame_Playing); }
@@ -363,7 +338,7 @@ void IngameManager::SetContinueGame() {
 void IngameManager::CompletedLevel() {
   SetIngameState(IngameState::Ingame_CompletedLevel);
   engine::TraceEvent("completed").Int("level", currentLevel_);
-  if (Kelvaro::SoundManager* sound = Sound()) sound->PlayOneSound(sound->passedLevel);
+  SoundAsked.Raise(Kelvaro::GameSound::PassedLevel);
   for (engine::ParticleSystem* effect : completedLevelEffects) {
     if (!effect) continue;
     effect->node()->SetActive(true);
@@ -372,21 +347,10 @@ void IngameManager::CompletedLevel() {
   if (testingLevel != 0) return;
 
   engine::Prefs::SetInt(PlayerPrefsKey::SAVED_LEVEL_PPK, NextSavedLevel(currentLevel_));
-  GooglePlayScript::AddScoreToLeaderboard(GPGSIds::leaderboard_highest_level, int64_t{currentLevel_});
-  if (const auto achievement = AchievementForCompletedLevel(currentLevel_))
-    GooglePlayScript::UnlockAchievement(*achievement);
+  LevelCompleted.Raise(currentLevel_);
 }
 
 int IngameManager::NextSavedLevel(int level) { return level < kLargestLevel ? level + 1 : kLargestLevel; }
-
-std::optional<std::string_view> IngameManager::AchievementForCompletedLevel(int level) {
-  if (level >= 100 && level < 500) return GPGSIds::achievement_champ_player;
-  if (level >= 500 && level < 800) return GPGSIds::achievement_mind_blowing_player;
-  if (level >= 800 && level < 1200) return GPGSIds::achievement_fantastic_player;
-  if (level == 1200) return GPGSIds::achievement_amazing_player;
-  if (level >= 1500) return GPGSIds::achievement_extraordinary_player;
-  return std::nullopt;
-}
 
 // ------------------------------------------------------------------------------ play queries
 
@@ -408,5 +372,5 @@ void IngameManager::UpdateCurrentBrokenStack() {
   // A tower without rings (no band, or every group left out) is complete from the start.
   const float progress =
       totalStack_ > 0 ? static_cast<float>(currentBrokenStack_) / static_cast<float>(totalStack_) : 1.0f;
-  if (PlayingViewController* hud = Hud()) hud->UpdateLevelProgress(progress);
+  ProgressChanged.Raise(progress);
 }

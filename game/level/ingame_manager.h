@@ -8,7 +8,6 @@
 // nothing is ever rebuilt during play.
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "engine/core/singleton.h"
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
+#include "game/foundation/game_sound.h"
 #include "game/foundation/tuning.h"
 #include "game/level/level_config.h"
 #include "game/level/level_enums.h"
@@ -55,6 +55,23 @@ class IngameManager : public engine::Behaviour<IngameManager>,
   // Every change of the level's state, with the new state. Handlers run inside the operation
   // that changed it, before the operation goes on.
   static inline engine::Delegate<Kelvaro::IngameState> GameStateChanged;
+  // The level manager reports upward and never reaches the screens or the services. These
+  // are raised inside the operation at the moment it happens; the director, the in-game view
+  // and the services subscribe while they are enabled.
+  // The level scene has started, with the scene's name: the director shows its view.
+  static inline engine::Delegate<std::string_view> SceneStarted;
+  // A level up to kTutorialMaxLevel has started: whoever keeps the run's tutorial flag opens
+  // the tutorial through CallTutorial, unless this run has shown it already.
+  static inline engine::Delegate<IngameManager&> TutorialDue;
+  // CallTutorial has opened the tutorial.
+  static inline engine::Delegate<> TutorialShown;
+  // After each smash: the share of the level's rings smashed (1 for a tower without rings).
+  static inline engine::Delegate<float> ProgressChanged;
+  static inline engine::Delegate<Kelvaro::GameSound> SoundAsked;
+  // Play has gone on after a revive and the music may follow.
+  static inline engine::Delegate<> MusicResumeAsked;
+  // A level that counts (not a test level) is complete and the next one is saved.
+  static inline engine::Delegate<int> LevelCompleted;
 
   // ---- authored (the tuning values are LevelTuning's fields) ----
   // testingLevel not 0: this level is played instead of the saved one, as a test level whose
@@ -108,8 +125,6 @@ class IngameManager : public engine::Behaviour<IngameManager>,
   int currentBrokenStack() const { return currentBrokenStack_; }
   int stackCount() const { return stackCount_; }
 
-  // The achievement that completing `level` earns, if any.
-  static std::optional<std::string_view> AchievementForCompletedLevel(int level);
   // The level saved after completing `level`: the next one, but never past kLargestLevel.
   static int NextSavedLevel(int level);
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "game/ball/player_controller.h"
 #include "game/foundation/event_manager.h"
 #include "game/level/ingame_manager.h"
 #include "game/screens/end_game_view_controller.h"
@@ -36,8 +37,24 @@ void IngameViewController::OnShow() {
     IngameManager::GameStateChanged.Add<&IngameViewController::GameManager_GameStateChanged>(this);
 }
 
+void IngameViewController::OnEnable() {
+  PlayerController::ChargeChanged.Add<&IngameViewController::OnChargeChanged>(this);
+  IngameManager::ProgressChanged.Add<&IngameViewController::OnProgressChanged>(this);
+}
+
 void IngameViewController::OnDisable() {
   IngameManager::GameStateChanged.Remove<&IngameViewController::GameManager_GameStateChanged>(this);
+  PlayerController::ChargeChanged.Remove<&IngameViewController::OnChargeChanged>(this);
+  IngameManager::ProgressChanged.Remove<&IngameViewController::OnProgressChanged>(this);
+}
+
+void IngameViewController::OnChargeChanged(float currentTimeCount, float timeCountToEnableImmortalMode) {
+  if (playingViewControl)
+    playingViewControl->UpdateImmortalModeTimeView(currentTimeCount, timeCountToEnableImmortalMode);
+}
+
+void IngameViewController::OnProgressChanged(float levelProgress) {
+  if (playingViewControl) playingViewControl->UpdateLevelProgress(levelProgress);
 }
 
 void IngameViewController::GameManager_GameStateChanged(IngameState obj) {

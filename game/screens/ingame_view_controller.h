@@ -2,8 +2,10 @@
 // IngameViewController: the level scene's part of the persistent interface. It follows the
 // level's state machine from the moment the director shows it (OnShow) and decides which of its
 // three child views is up — the playing HUD, the revive offer or the end-of-level view — and
-// turns the pause and tutorial states into hub events for the director. Lives with the
-// director for the whole run; shown while a level scene runs, hidden otherwise.
+// turns the pause and tutorial states into hub events for the director. While it is up it
+// hands the ball's charge and the level's progress to the HUD, whether the HUD is showing or
+// not, so the meter and the bar are right whenever it shows again. Lives with the director
+// for the whole run; shown while a level scene runs, hidden otherwise.
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
 #include "game/level/level_enums.h"
@@ -33,10 +35,13 @@ class IngameViewController : public engine::Behaviour<IngameViewController> {
   // The HUD's pause button.
   void PauseClicked();
 
+  void OnEnable() override;
   void OnDisable() override;
   void RemapReferences(const engine::Remap& remap) override;
 
  private:
+  void OnChargeChanged(float currentTimeCount, float timeCountToEnableImmortalMode);
+  void OnProgressChanged(float levelProgress);
   engine::Routine CRShowReviveView();
   engine::Routine CRShowEndGameView();
 };

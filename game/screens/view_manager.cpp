@@ -17,6 +17,7 @@
 #include "game/foundation/easy_type.h"
 #include "game/foundation/event_manager.h"
 #include "game/foundation/player_prefs_controller.h"
+#include "game/home/home_manager.h"
 #include "game/level/ingame_manager.h"
 #include "game/level/level_enums.h"
 #include "game/screens/home_view_controller.h"
@@ -91,6 +92,11 @@ void ViewManager::OnEnable() {
   hub.OnCharacterShopClosed.Add<&ViewManager::CharacterShopClosed>(this);
   hub.OnTutorial.Add<&ViewManager::ShowTutorial>(this);
   hub.OnTutorialClose.Add<&ViewManager::ShowTutorialClose>(this);
+  IngameManager::SceneStarted.Add<&ViewManager::OnLoadingSceneDone>(this);
+  IngameManager::TutorialDue.Add<&ViewManager::OnTutorialDue>(this);
+  IngameManager::TutorialShown.Add<&ViewManager::OnTutorialShown>(this);
+  HomeManager::SceneStarted.Add<&ViewManager::OnLoadingSceneDone>(this);
+  HomeManager::PlayerColorAsked.Add<&ViewManager::SetPlayerColor>(this);
 }
 
 void ViewManager::OnDisable() {
@@ -107,6 +113,11 @@ void ViewManager::OnDisable() {
   hub.OnCharacterShopClosed.Remove<&ViewManager::CharacterShopClosed>(this);
   hub.OnTutorial.Remove<&ViewManager::ShowTutorial>(this);
   hub.OnTutorialClose.Remove<&ViewManager::ShowTutorialClose>(this);
+  IngameManager::SceneStarted.Remove<&ViewManager::OnLoadingSceneDone>(this);
+  IngameManager::TutorialDue.Remove<&ViewManager::OnTutorialDue>(this);
+  IngameManager::TutorialShown.Remove<&ViewManager::OnTutorialShown>(this);
+  HomeManager::SceneStarted.Remove<&ViewManager::OnLoadingSceneDone>(this);
+  HomeManager::PlayerColorAsked.Remove<&ViewManager::SetPlayerColor>(this);
 }
 
 void ViewManager::Start() {
@@ -153,6 +164,14 @@ void ViewManager::OnApplicationPause(bool paused) {
 }
 
 // ------------------------------------------------------------------------------ scene flow
+
+// The tutorial opens once per run of the application: the flag lives here, with the director,
+// because the level manager is made anew for every attempt.
+void ViewManager::OnTutorialDue(IngameManager& level) {
+  if (!isTutorialShown) level.CallTutorial();
+}
+
+void ViewManager::OnTutorialShown() { isTutorialShown = true; }
 
 void ViewManager::OnLoadingSceneDone(std::string_view sceneName) {
   if (sceneName == kHomeScene) {

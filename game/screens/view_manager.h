@@ -30,6 +30,7 @@ class RectTransform;
 class CoinShop;
 class DemoVibration;
 class HomeViewController;
+class IngameManager;
 class IngameViewController;
 class LoadingViewController;
 class PausePanel;
@@ -134,6 +135,8 @@ class ViewManager : public engine::Behaviour<ViewManager>,
     Loading,    // the loading scene runs and loads the target
   };
 
+  void OnTutorialDue(IngameManager& level);
+  void OnTutorialShown();
   void InitializeAds();
   void HandleBackKey();
   void HandleBackKeyInLevel();

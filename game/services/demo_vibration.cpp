@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "game/ball/player_controller.h"
 #include "game/foundation/player_prefs_controller.h"
 #include "platform/vibration.h"
 
@@ -29,6 +30,14 @@ constexpr std::array<int, 4> kBeatAmplitudes{100, 0, 100, 0};
 constexpr int kBeats = 100;
 
 }  // namespace
+
+void DemoVibration::OnEnable() {
+  PlayerController::VibrationAsked.Add<&DemoVibration::SingleVibration>(this);
+}
+
+void DemoVibration::OnDisable() {
+  PlayerController::VibrationAsked.Remove<&DemoVibration::SingleVibration>(this);
+}
 
 void DemoVibration::SingleVibration(int amt) {
   if (!PlayerPrefsController::IsVibrationOn()) return;

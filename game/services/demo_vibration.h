@@ -1,7 +1,8 @@
 #pragma once
 // DemoVibration: the game's vibration component, held by the screen director for the whole
 // run. SingleVibration is what the game calls (a bounce, a smash, a death) and honours the
-// player's vibration setting; the presets vibrate regardless of it and are there for buttons
+// player's vibration setting; while enabled it answers the ball's vibration requests
+// (PlayerController::VibrationAsked) with it; the presets vibrate regardless of it and are there for buttons
 // bound to them. Everything goes to the platform's vibration facility; the component keeps no
 // state of its own, it only keeps a waveform going on facilities that play one segment at a
 // time.
@@ -26,6 +27,9 @@ class DemoVibration : public engine::Behaviour<DemoVibration> {
   // A slow double beat, 116 s long unless cancelled.
   void HeartBeat();
   void Cancel();
+
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   void Pulse(int64_t milliseconds, int amplitude);

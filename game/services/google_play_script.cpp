@@ -112,3 +112,17 @@ void GooglePlayScript::ShowAchievement() {
 void GooglePlayScript::ShowLeaderboard() {
   SignInThenOpen([](platform::GameServices& client) { client.ShowLeaderboardUI(); });
 }
+
+void GooglePlayScript::ReportCompletedLevel(int level) {
+  AddScoreToLeaderboard(GPGSIds::leaderboard_highest_level, int64_t{level});
+  if (const auto achievement = AchievementForCompletedLevel(level)) UnlockAchievement(*achievement);
+}
+
+std::optional<std::string_view> GooglePlayScript::AchievementForCompletedLevel(int level) {
+  if (level >= 100 && level < 500) return GPGSIds::achievement_champ_player;
+  if (level >= 500 && level < 800) return GPGSIds::achievement_mind_blowing_player;
+  if (level >= 800 && level < 1200) return GPGSIds::achievement_fantastic_player;
+  if (level == 1200) return GPGSIds::achievement_amazing_player;
+  if (level >= 1500) return GPGSIds::achievement_extraordinary_player;
+  return std::nullopt;
+}

@@ -7,6 +7,7 @@
 // and open the client's screen whatever the sign-in's outcome. No outcome is shown to the
 // player. Lives on a persistent node of the start scene.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "engine/core/component.h"
@@ -34,6 +35,12 @@ class GooglePlayScript : public engine::Behaviour<GooglePlayScript>,
   static void AddScoreToLeaderboard(std::string_view id, int64_t score);
   static void ShowAchievement();
   static void ShowLeaderboard();
+
+  // A completed level's reports: its number to the leaderboard, then the achievement it
+  // earns, if any. The level manager announces the completion; the services pass it on.
+  static void ReportCompletedLevel(int level);
+  // The achievement that completing `level` earns, if any.
+  static std::optional<std::string_view> AchievementForCompletedLevel(int level);
 
   void Awake() override;
   void OnDestroy() override;

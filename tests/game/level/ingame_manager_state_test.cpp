@@ -13,7 +13,6 @@
 #include "game/screens/ingame_view_controller.h"
 #include "game/screens/playing_view_controller.h"
 #include "game/screens/view_manager.h"
-#include "game/services/gpgs_ids.h"
 #include "level_scene.h"
 
 namespace {
@@ -137,6 +136,27 @@ TEST_F(LevelStateTest, CompletingATestLevelSavesNothing) {
   EXPECT_EQ(m.IngameState(), IngameState::Ingame_CompletedLevel);
 }
 
+// What the services hear of a completion: the level, once the next one is already saved.
+struct CompletionReports {
+  CompletionReports() { IngameManager::LevelCompleted.Add<&CompletionReports::Heard>(this); }
+  ~CompletionReports() { IngameManager::LevelCompleted.Remove<&CompletionReports::Heard>(this); }
+  void Heard(int level) {
+    levels.push_back(level);
+    savedWhenHeard.push_back(engine::Prefs::GetInt(PlayerPrefsKey::SAVED_LEVEL_PPK, -1));
+  }
+  std::vector<int> levels;
+  std::vector<int> savedWhenHeard;
+};
+
+TEST_F(LevelStateTest, ACompletionIsReportedOnceTheNextLevelIsSavedAndATestLevelIsNot) {
+  CompletionReports reports;
+  StartAt(41).CompletedLevel();
+  EXPECT_EQ(reports.levels, std::vector{41});
+  EXPECT_EQ(reports.savedWhenHeard, std::vector{42});
+  StartAt(30, kThreeRings, 12).CompletedLevel();
+  EXPECT_EQ(reports.levels, std::vector{41});
+}
+
 TEST_F(LevelStateTest, CompletingTheLargestLevelKeepsItInsteadOfWrappingNegative) {
   IngameManager& m = StartAt(INT_MAX);
   ASSERT_EQ(m.CurrentLevel(), INT_MAX);
@@ -162,33 +182,6 @@ TEST_F(LevelStateTest, CelebrationEffectsWaitForCompletion) {
     EXPECT_TRUE(e->isPlaying());
   }
 }
-
-struct AchievementCase {
-  int level;
-  std::optional<std::string_view> achievement;
-};
-
-class AchievementTest : public ::testing::TestWithParam<AchievementCase> {};
-
-TEST_P(AchievementTest, EachCompletedLevelEarnsAtMostOneMilestone) {
-  EXPECT_EQ(IngameManager::AchievementForCompletedLevel(GetParam().level), GetParam().achievement);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Levels, AchievementTest,
-    ::testing::Values(AchievementCase{1, std::nullopt}, AchievementCase{99, std::nullopt},
-                      AchievementCase{100, GPGSIds::achievement_champ_player},
-                      AchievementCase{499, GPGSIds::achievement_champ_player},
-                      AchievementCase{500, GPGSIds::achievement_mind_blowing_player},
-                      AchievementCase{799, GPGSIds::achievement_mind_blowing_player},
-                      AchievementCase{800, GPGSIds::achievement_fantastic_player},
-                      AchievementCase{1199, GPGSIds::achievement_fantastic_player},
-                      AchievementCase{1200, GPGSIds::achievement_amazing_player},
-                      AchievementCase{1201, std::nullopt}, AchievementCase{1300, std::nullopt},
-                      AchievementCase{1499, std::nullopt},
-                      AchievementCase{1500, GPGSIds::achievement_extraordinary_player},
-                      AchievementCase{INT_MAX, GPGSIds::achievement_extraordinary_player}),
-    [](const auto& c) { return "Level" + std::to_string(c.param.level); });
 
 TEST_F(LevelStateTest, ProgressIsTheShareOfRingsSmashed) {
   IngameManager& m = StartAt(kPlainLevel, kFortyRings);
