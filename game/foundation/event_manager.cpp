@@ -20,3 +20,4 @@ void EventManager::CallTutorial() { OnTutorial.Raise(); }
 void EventManager::CallTutorialClose() { OnTutorialClose.Raise(); }
 void EventManager::CallChangeCharacter() { OnChangeCharacter.Raise(); }
 void EventManager::CallCoinAmountChange() { OnChangeCoinAmt.Raise(); }
+void EventManager::CallToast(std::string_view message) { OnToast.Raise(message); }

@@ -8,9 +8,11 @@
 //   EventManager::GetInstance()->OnPause.Add<&SoundManager::PauseMusic>(this);
 //   EventManager::GetInstance()->OnPause.Remove<&SoundManager::PauseMusic>(this);
 //
-// None of the events carries a payload. A raise calls the handlers subscribed when it began,
+// Only OnToast carries a payload (the message). A raise calls the handlers subscribed when it began,
 // in subscription order; a handler that throws ends the raise and the exception reaches the
 // raiser. Main thread only.
+#include <string_view>
+
 #include "engine/core/delegate.h"
 
 class EventManager {
@@ -30,6 +32,9 @@ class EventManager {
   using TutorialClose = engine::Delegate<>;
   using ChangeCharacter = engine::Delegate<>;
   using ChangeCoinAmt = engine::Delegate<>;
+  // A message for the banner, from a part of the game that does not hold the banner (the
+  // services report to the screens this way).
+  using ToastAsked = engine::Delegate<std::string_view>;
 
   // The hub, created on the first call.
   static EventManager* GetInstance();
@@ -50,6 +55,7 @@ class EventManager {
   TutorialClose OnTutorialClose;
   ChangeCharacter OnChangeCharacter;
   ChangeCoinAmt OnChangeCoinAmt;
+  ToastAsked OnToast;
 
   // Raisers. Their names are the ones callers use, which do not all follow the event names.
   void CallPlayBtn();
@@ -65,6 +71,7 @@ class EventManager {
   void CallTutorialClose();
   void CallChangeCharacter();
   void CallCoinAmountChange();
+  void CallToast(std::string_view message);
 
  private:
   EventManager() = default;

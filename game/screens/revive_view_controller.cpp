@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/node.h"
 #include "engine/core/time.h"
 #include "engine/storage/prefs_store.h"
 #include "engine/ui/text.h"
@@ -12,6 +13,7 @@
 #include "game/level/ingame_manager.h"
 #include "game/level/level_enums.h"
 #include "game/screens/view_manager.h"
+#include "game/services/rewarded_ad_button.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ void ReviveViewController::OnEnable() {
   hub->OnChangeCoinAmt.Add<&ReviveViewController::UpdateCoinAmountText>(this);
   hub->OnCoinShop.Add<&ReviveViewController::CoinShopOpened>(this);
   hub->OnCoinShopClosed.Add<&ReviveViewController::CoinShopClosed>(this);
+  RewardedAdButton::ContinueVideoShowing.Add<&ReviveViewController::OnContinueVideoShowing>(this);
 }
 
 void ReviveViewController::OnDisable() {
@@ -39,6 +42,7 @@ void ReviveViewController::OnDisable() {
   hub->OnChangeCoinAmt.Remove<&ReviveViewController::UpdateCoinAmountText>(this);
   hub->OnCoinShop.Remove<&ReviveViewController::CoinShopOpened>(this);
   hub->OnCoinShopClosed.Remove<&ReviveViewController::CoinShopClosed>(this);
+  RewardedAdButton::ContinueVideoShowing.Remove<&ReviveViewController::OnContinueVideoShowing>(this);
   // A fresh offer starts with nothing holding its countdown.
   coinShopOpen_ = false;
   videoShowing_ = false;
@@ -86,6 +90,15 @@ void ReviveViewController::CloseReviveViewBtn() {
 }
 
 void ReviveViewController::SetVideoShowing(bool showing) { videoShowing_ = showing; }
+
+void ReviveViewController::OnContinueVideoShowing(RewardedAdButton& button, bool showing) {
+  for (engine::Node* n = button.node(); n; n = n->parent()) {
+    if (auto* offer = n->GetComponent<ReviveViewController>()) {
+      if (offer == this) SetVideoShowing(showing);
+      return;
+    }
+  }
+}
 
 void ReviveViewController::OnApplicationPause(bool paused) { inBackground_ = paused; }
 

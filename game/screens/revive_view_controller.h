@@ -12,6 +12,7 @@ namespace engine {
 class Text;
 class UiImage;
 }  // namespace engine
+class RewardedAdButton;
 
 class ReviveViewController : public engine::Behaviour<ReviveViewController> {
  public:
@@ -35,7 +36,7 @@ class ReviveViewController : public engine::Behaviour<ReviveViewController> {
   // The give-up button.
   void CloseReviveViewBtn();
 
-  // The rewarded-video button calls this as its video opens and closes, so the time spent
+  // As the offer's rewarded-video button opens and closes its video, so the time spent
   // watching does not count against the offer.
   void SetVideoShowing(bool showing);
 
@@ -49,6 +50,8 @@ class ReviveViewController : public engine::Behaviour<ReviveViewController> {
   void RemapReferences(const engine::Remap& remap) override;
 
  private:
+  // A continue video of a button below this offer (and of no nearer offer).
+  void OnContinueVideoShowing(RewardedAdButton& button, bool showing);
   void CoinShopOpened();
   void CoinShopClosed();
   void ShowSecondsLeft();

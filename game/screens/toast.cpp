@@ -7,6 +7,7 @@
 #include "engine/ui/animator.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/foundation/event_manager.h"
 #include "game/foundation/timer.h"
 
 namespace {
@@ -17,6 +18,12 @@ engine::Text* MessageText(engine::RectTransform* rt) {
 
 Toast::AToast::AToast(std::string message, float seconds)
     : msg(std::move(message)), duration(seconds), requestTime(engine::Time::time()) {}
+
+void Toast::OnEnable() { EventManager::GetInstance()->OnToast.Add<&Toast::ShowAskedMessage>(this); }
+
+void Toast::OnDisable() { EventManager::GetInstance()->OnToast.Remove<&Toast::ShowAskedMessage>(this); }
+
+void Toast::ShowAskedMessage(std::string_view msg) { ShowMessage(msg, kDefaultDuration); }
 
 void Toast::RemapReferences(const engine::Remap& remap) {
   backgroundTransform = remap(backgroundTransform);

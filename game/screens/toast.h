@@ -3,7 +3,8 @@
 // queue up; each message stays for its duration, then the banner takes kHideTime to hide
 // before the next one, and a request that has waited more than kMaxWait by the time its turn
 // comes is dropped. All its timing is game time. Part of the persistent interface; its node
-// stays active (the animator shows and hides the banner), so its delayed steps always run.
+// stays active (the animator shows and hides the banner), so its delayed steps always run,
+// and so it hears the hub's OnToast for the whole run.
 #include <deque>
 #include <string>
 #include <string_view>
@@ -55,5 +56,11 @@ class Toast : public engine::Behaviour<Toast> {
   // The message currently in the banner.
   std::string_view message() const;
 
+  void OnEnable() override;
+  void OnDisable() override;
   void RemapReferences(const engine::Remap& remap) override;
+
+ private:
+  // Hub handler of OnToast: every message asked for that way shows for kDefaultDuration.
+  void ShowAskedMessage(std::string_view msg);
 };

@@ -7,16 +7,10 @@
 #include "game/foundation/event_manager.h"
 #include "game/foundation/player_prefs_controller.h"
 #include "game/level/ingame_manager.h"
-#include "game/screens/revive_view_controller.h"
-#include "game/screens/toast.h"
-#include "game/screens/view_manager.h"
 
 namespace {
 
-void ShowToast(std::string_view msg) {
-  ViewManager* director = ViewManager::Instance();
-  if (director && director->toast) director->toast->ShowMessage(msg, Toast::kDefaultDuration);
-}
+void ShowToast(std::string_view msg) { EventManager::GetInstance()->CallToast(msg); }
 
 }  // namespace
 
@@ -48,12 +42,7 @@ void RewardedAdButton::Click() {
 // The revive offer's countdown stands still while its video plays.
 void RewardedAdButton::SetReviveVideoShowing(bool showing) {
   if (rewardtype != RewardType::Continue) return;
-  for (engine::Node* n = node(); n; n = n->parent()) {
-    if (auto* revive = n->GetComponent<ReviveViewController>()) {
-      revive->SetVideoShowing(showing);
-      return;
-    }
-  }
+  ContinueVideoShowing.Raise(*this, showing);
 }
 
 void RewardedAdButton::OnAdFinished(std::string_view placementId, platform::ShowResult result) {

@@ -1,11 +1,12 @@
 #pragma once
 // RewardedAdButton: a button that shows a rewarded video and grants its reward when the video
 // was watched to the end — 10 coins in the coin shop, a continue of the run on the revive
-// view. With no video ready it says so with a toast and stops reacting until it is next
+// view. With no video ready it says so with a toast (through the hub) and stops reacting until it is next
 // enabled. A listener of the advertising service while enabled.
 #include <string_view>
 
 #include "engine/core/component.h"
+#include "engine/core/delegate.h"
 #include "platform/advertising.h"
 
 namespace engine {
@@ -19,6 +20,10 @@ class RewardedAdButton : public engine::Behaviour<RewardedAdButton>, public plat
 
   static constexpr std::string_view kPlacement = "rewardedVideo";
   static constexpr int kRewardCoins = 10;
+
+  // A continue button's video opens (true) or closes (false). The revive offer the button
+  // sits in subscribes while enabled and holds its countdown meanwhile.
+  static inline engine::Delegate<RewardedAdButton&, bool> ContinueVideoShowing;
 
   // ---- authored ----
   RewardType rewardtype = RewardType::Coins;
