@@ -57,10 +57,16 @@ constexpr glm::vec2 kShopCard{kCardWidth, 760.0f};
 constexpr float kToastY = -330.0f;
 // The frame-rate text sits at the bottom edge, below every screen's lowest control.
 constexpr float kFpsTextY = 28.0f;
-constexpr float kToastHeight = 110.0f;
+constexpr float kToastHeight = 140.0f;
 constexpr float kToastShowSeconds = 0.3f;
 constexpr float kToastHiddenScale = 0.9f;
-constexpr glm::vec4 kToastColor{0.13f, 0.14f, 0.26f, 0.92f};
+// A light face with ink type inside a dark rim: the face keeps the text legible (well over
+// 4.5:1), and the rim keeps the banner apart from light skies as the face does from dimmed
+// shops and dark bands.
+constexpr glm::vec4 kToastRimColor{0.13f, 0.14f, 0.26f, 0.85f};
+constexpr glm::vec4 kToastFaceColor = theme::kPanel;
+constexpr glm::vec4 kToastTextColor = theme::kInk;
+constexpr float kToastRim = 7.0f;
 
 struct SwitchRow {
   engine::Button* button = nullptr;
@@ -218,7 +224,7 @@ Toast* BuildToast(engine::Node* canvas) {
   auto* toast = root->AddComponent<Toast>();
 
   engine::UiImage* banner =
-      theme::Panel(root, "Banner", {0.5f, 1.0f}, {0.0f, kToastY}, {400.0f, kToastHeight}, kToastColor);
+      theme::Panel(root, "Banner", {0.5f, 1.0f}, {0.0f, kToastY}, {400.0f, kToastHeight}, kToastRimColor);
   banner->SetRaycastTarget(false);
   auto* anim = banner->node()->AddComponent<engine::Animator>();
   engine::BoolClip clip;
@@ -232,9 +238,15 @@ Toast* BuildToast(engine::Node* canvas) {
   toast->anim = anim;
   toast->backgroundTransform = banner->node()->GetComponent<engine::RectTransform>();
 
+  engine::RectTransform* face = theme::Fill(banner->node(), "Face");
+  face->SetSizeDelta({-2.0f * kToastRim, -2.0f * kToastRim});
+  auto* faceImage = face->node()->AddComponent<engine::UiImage>(engine::UiSprites::RoundedRect());
+  faceImage->SetType(engine::UiImage::Type::Sliced);
+  faceImage->SetColor(kToastFaceColor);
+  faceImage->SetRaycastTarget(false);
   engine::Text* message =
-      theme::Label(banner->node(), "Message", "", theme::kSmallSize, {0.5f, 0.5f}, {0.0f, 0.0f},
-                   {960.0f, kToastHeight}, theme::kWhite, /*outlined=*/false);
+      theme::Label(banner->node(), "Message", "", theme::kBodySize, {0.5f, 0.5f}, {0.0f, 0.0f},
+                   {960.0f, kToastHeight}, kToastTextColor, /*outlined=*/false);
   toast->messageTransform = message->node()->GetComponent<engine::RectTransform>();
   return toast;
 }

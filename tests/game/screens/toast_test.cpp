@@ -6,8 +6,10 @@
 
 #include "engine/core/node.h"
 #include "engine/core/time.h"
+#include "engine/render/color_contrast.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_image.h"
 #include "flow_fixture.h"
 #include "game/screens/view_manager.h"
 
@@ -54,6 +56,20 @@ TEST_F(ToastTest, ARequestMadeShortlyBeforeTheHideEndsFollowsAtOnce) {
   RunSeconds(0.1f);
   EXPECT_EQ(t.message(), "second");
   EXPECT_TRUE(t.isShowing);
+}
+
+// A toast must read on any screen: its type against its own face, and the rim around the face
+// against both a light sky and a dimmed shop.
+TEST_F(ToastTest, TheMessageReadsAgainstItsFaceAndTheRimSetsItApartFromAnyBackground) {
+  Toast& t = toast();
+  engine::Node* banner = t.backgroundTransform->node();
+  ASSERT_NE(banner->Find("Face"), nullptr);
+  const glm::vec4 face = banner->Find("Face")->GetComponent<engine::UiImage>()->color();
+  const glm::vec4 text = banner->Find("Message")->GetComponent<engine::Text>()->color();
+  const glm::vec4 rim = banner->GetComponent<engine::UiImage>()->color();
+  EXPECT_GE(engine::ContrastRatio(text, face), 4.5f);
+  for (const glm::vec4 background : {glm::vec4(1.0f), glm::vec4(0.55f, 0.70f, 1.0f, 1.0f)})
+    EXPECT_GE(engine::ContrastRatio(engine::Over(rim, background), face), 3.0f);
 }
 
 TEST_F(ToastTest, TheBannerTakesTheMessagesWidthPlusPaddingOneFrameLater) {
