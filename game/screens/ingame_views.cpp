@@ -265,7 +265,7 @@ ReviveViewController* BuildRevive(engine::Node* ingame) {
   veil->node()->GetComponent<engine::RectTransform>()->SetSizeDelta({0.0f, 2.0f * kVeilOverhang});
 
   engine::Node* card = th::Panel(view, "Card", kCentre, {0.0f, 0.0f}, kCardSize, th::kPanel)->node();
-  th::Label(card, "Title", "Continue?", th::kHeadingSize, kCentre, {0.0f, kTitleY}, {kCardSize.x, 140.0f},
+  th::Label(card, "Title", "CONTINUE?", th::kHeadingSize, kCentre, {0.0f, kTitleY}, {kCardSize.x, 140.0f},
             th::kInk, false);
 
   // The countdown: a ring that empties with the time left around the seconds in whole numbers.
@@ -291,7 +291,7 @@ ReviveViewController* BuildRevive(engine::Node* ingame) {
       {coinX + 150.0f, kCoinRowY});
 
   // The buttons sit on the view itself, so their script paths stay short.
-  engine::Button* pay = th::PillButton(view, "Continue", "Continue", kCentre, {0.0f, kContinueY},
+  engine::Button* pay = th::PillButton(view, "Continue", "CONTINUE", kCentre, {0.0f, kContinueY},
                                        kReviveButtonWidth, th::kGood);
   // The price at the button's right end: a coin and its cost.
   {
@@ -305,11 +305,11 @@ ReviveViewController* BuildRevive(engine::Node* ingame) {
   }
   pay->AddListener([revive] { revive->ContinueWithStars(); });
 
-  th::PillButton(view, "Video", "Watch video", kCentre, {0.0f, kVideoY}, kReviveButtonWidth, th::kSecondary,
+  th::PillButton(view, "Video", "WATCH VIDEO", kCentre, {0.0f, kVideoY}, kReviveButtonWidth, th::kSecondary,
                  th::icon::kFilm);
 
   engine::Button* close =
-      th::PillButton(view, "Close", "No thanks", kCentre, {0.0f, kCloseY}, kCloseWidth, th::kMuted);
+      th::PillButton(view, "Close", "NO THANKS", kCentre, {0.0f, kCloseY}, kCloseWidth, th::kMuted);
   {
     auto* rt = close->node()->GetComponent<engine::RectTransform>();
     rt->SetSizeDelta({kCloseWidth, kCloseHeight});

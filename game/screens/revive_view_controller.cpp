@@ -1,5 +1,6 @@
 #include "game/screens/revive_view_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -108,8 +109,9 @@ void ReviveViewController::CoinShopClosed() { coinShopOpen_ = false; }
 
 void ReviveViewController::ShowSecondsLeft() {
   // Whole seconds, rounded up: the number reads 5 for the whole first second and the run ends
-  // as it would turn 0.
-  if (reviveCountTxt) reviveCountTxt->SetText(std::to_string(static_cast<int>(std::ceil(secondsLeft_))));
+  // as it would turn 0, so it never shows 0 (the end view takes half a second to follow).
+  const int shown = std::max(1, static_cast<int>(std::ceil(secondsLeft_)));
+  if (reviveCountTxt) reviveCountTxt->SetText(std::to_string(shown));
   if (reviveCountRing) reviveCountRing->SetFillAmount(waitTime_ > 0.0f ? secondsLeft_ / waitTime_ : 0.0f);
 }
 

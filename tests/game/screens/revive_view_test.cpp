@@ -89,6 +89,7 @@ TEST_F(ReviveTest, TheCountdownShowsWholeSecondsAndEndsTheRunAtZero) {
   EXPECT_EQ(level().IngameState(), IngameState::Ingame_Revive);
   RunSeconds(0.6f);
   EXPECT_EQ(level().IngameState(), IngameState::Ingame_GameOver);
+  EXPECT_EQ(CountText(), "1") << "the offer ends as it would turn 0, so 0 never shows before the end view";
 }
 
 TEST_F(ReviveTest, TheCountdownStandsStillWhileTheCoinShopIsOpen) {
