@@ -284,11 +284,14 @@ ReviveViewController* BuildRevive(engine::Node* ingame) {
   const float coinX = -kCoinPillSize.x * 0.5f + kCoinPillSize.y * 0.5f + 8.0f;
   th::Icon(card, "Coin", th::icon::kCircle, th::kBodySize, kCentre, {coinX, kCoinRowY}, th::kGold);
   th::Icon(card, "CoinStar", th::icon::kStar, th::kBodySize * 0.45f, kCentre, {coinX, kCoinRowY}, th::kWhite);
-  revive->coinAmtText = th::Label(card, "Coins", "0", th::kBodySize, kCentre, {coinX + 150.0f, kCoinRowY},
-                                  {200.0f, kCoinPillSize.y}, th::kInk, false);
-  revive->coinAmtText->SetAlignment(engine::TextAnchor::MiddleLeft);
-  revive->coinAmtText->node()->GetComponent<engine::RectTransform>()->SetAnchoredPosition(
-      {coinX + 150.0f, kCoinRowY});
+  // The amount is centred in the pill's room right of the coin, so the pill reads balanced
+  // for one digit or six.
+  const float amountLeft = coinX + th::kBodySize * 0.5f;
+  const float amountRight = kCoinPillSize.x * 0.5f - kCoinPillSize.y * 0.25f;
+  revive->coinAmtText =
+      th::Label(card, "Coins", "0", th::kBodySize, kCentre, {(amountLeft + amountRight) * 0.5f, kCoinRowY},
+                {amountRight - amountLeft, kCoinPillSize.y}, th::kInk, false);
+  revive->coinAmtText->SetShrinkToFit(true);
 
   // The buttons sit on the view itself, so their script paths stay short.
   engine::Button* pay = th::PillButton(view, "Continue", "CONTINUE", kCentre, {0.0f, kContinueY},

@@ -37,6 +37,9 @@ constexpr float kHeavyRim = 0.03f;
 constexpr float kHeavyShadowDrop = 0.06f;
 // Pill buttons: the caption's share of the button height.
 constexpr float kCaptionShare = 0.40f;
+// The clear space between a caption and its button's end (or its icon), as a share of the
+// button height.
+constexpr float kCaptionMargin = 0.25f;
 
 }  // namespace
 
@@ -134,14 +137,21 @@ engine::Button* PillButton(engine::Node* parent, std::string name, std::string_v
   auto* button = n->AddComponent<engine::Button>();
   button->SetTargetGraphic(body);
   const float captionSize = kButtonHeight * kCaptionShare;
+  // A caption too long for its button shrinks rather than running into the icon or the
+  // rounded ends.
+  engine::Text* label = nullptr;
   if (glyph) {
     const float iconX = -width * 0.5f + kButtonHeight * 0.55f;
     Icon(n, "Icon", glyph, captionSize, {0.5f, 0.5f}, {iconX, 0.0f});
-    Label(n, "Caption", caption, captionSize, {0.5f, 0.5f}, {kButtonHeight * 0.25f, 0.0f},
-          {width - kButtonHeight, kButtonHeight});
+    const float captionWidth = width - kButtonHeight * (1.0f + kCaptionMargin);
+    label = Label(n, "Caption", caption, captionSize, {0.5f, 0.5f},
+                  {(width - captionWidth) * 0.5f - kButtonHeight * kCaptionMargin, 0.0f},
+                  {captionWidth, kButtonHeight});
   } else {
-    Label(n, "Caption", caption, captionSize, {0.5f, 0.5f}, {0.0f, 0.0f}, {width, kButtonHeight});
+    label = Label(n, "Caption", caption, captionSize, {0.5f, 0.5f}, {0.0f, 0.0f},
+                  {width - 2.0f * kButtonHeight * kCaptionMargin, kButtonHeight});
   }
+  label->SetShrinkToFit(true);
   return button;
 }
 
