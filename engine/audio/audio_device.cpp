@@ -97,9 +97,12 @@ AudioDevice& AudioDevice::Get() {
 
 // ---- clock and slots ----
 
+bool AudioDevice::Running(const Slot& s) const {
+  return !s.paused && !paused_ && !(musicHeld_ && &s == &music_);
+}
+
 double AudioDevice::Elapsed(const Slot& s) const {
-  const bool running = !s.paused && !paused_;
-  return s.played + (running ? std::max(0.0, Now() - s.resumedAt) : 0.0);
+  return s.played + (Running(s) ? std::max(0.0, Now() - s.resumedAt) : 0.0);
 }
 
 void AudioDevice::Checkpoint(Slot& s) const {
@@ -191,7 +194,7 @@ void AudioDevice::StopSlot(Slot& s, int channel) {
 
 void AudioDevice::ApplyPaused(Slot& s, int channel) {
   if (!s.audible) return;
-  const bool running = !s.paused && !paused_;
+  const bool running = Running(s);
   if (channel == Voice::kMusic) {
     if (running)
       Mix_ResumeMusic();
@@ -255,7 +258,7 @@ AudioDevice::Voice AudioDevice::Play(const AudioClip& clip, const void* owner, f
   s.id = nextId_++;
   s.played = 0.0;
   s.resumedAt = Now();
-  if (paused_) ApplyPaused(s, channel);
+  if (!Running(s)) ApplyPaused(s, channel);
   return Voice{serial_, channel, s.id};
 }
 
@@ -299,6 +302,13 @@ void AudioDevice::SetPaused(bool paused) {
   ForEachBusy([&](Slot& s, int) { Checkpoint(s); });
   paused_ = paused;
   ForEachBusy([&](Slot& s, int channel) { ApplyPaused(s, channel); });
+}
+
+void AudioDevice::SetMusicHeld(bool held) {
+  if (musicHeld_ == held) return;
+  if (music_.id != 0) Checkpoint(music_);
+  musicHeld_ = held;
+  if (music_.id != 0) ApplyPaused(music_, Voice::kMusic);
 }
 
 // ---- clips ----

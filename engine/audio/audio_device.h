@@ -45,6 +45,11 @@ class AudioDevice {
   // Everything holds still while the application is in the background.
   void SetPaused(bool paused);
   bool paused() const { return paused_; }
+  // Holds the music stream where it is, whatever its source and the background pause say:
+  // a full-screen video over the game (which brings its own sound) silences the tune until
+  // it closes. Sound effects are left alone.
+  void SetMusicHeld(bool held);
+  bool musicHeld() const { return musicHeld_; }
 
   int voiceCount() const { return static_cast<int>(voices_.size()); }
   int busyVoiceCount() const;
@@ -97,6 +102,7 @@ class AudioDevice {
 
   void OpenMixer();
   bool IsBusy(const Slot& s, int channel) const;
+  bool Running(const Slot& s) const;
   double Elapsed(const Slot& s) const;
   void Checkpoint(Slot& s) const;
   Slot* Find(const Voice& v);
@@ -121,6 +127,7 @@ class AudioDevice {
   bool sdlAudioUp_ = false;
   bool mixerOpen_ = false;
   bool paused_ = false;
+  bool musicHeld_ = false;
   uint64_t nextId_ = 1;
   uint64_t cutOneShots_ = 0;
   uint64_t droppedPlays_ = 0;

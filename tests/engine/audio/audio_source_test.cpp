@@ -327,6 +327,27 @@ TEST_F(AudioSourceTest, PausedMusicResumesWhereItWas) {
   EXPECT_FALSE(music->isPlaying());
 }
 
+// A video over the game holds the tune without the music source knowing: held time does not
+// count against the clip, and effects keep playing.
+TEST_F(AudioSourceTest, HeldMusicStandsStillAndGoesOnWhereItWasWhenReleased) {
+  AudioSource* music = MakeSource("Music");
+  music->SetClip(Clip(1.0, AudioClip::Kind::Music));
+  music->Play();
+  AudioSource* effect = MakeSource("Effect");
+  effect->SetClip(Clip(2.0));
+  Advance(0.5);
+  device.SetMusicHeld(true);
+  effect->Play();
+  Advance(1.0);
+  EXPECT_TRUE(music->isPlaying()) << "a held tune has not run out";
+  EXPECT_TRUE(effect->isPlaying()) << "effects are not held";
+  device.SetMusicHeld(false);
+  Advance(0.4);
+  EXPECT_TRUE(music->isPlaying());
+  Advance(0.2);
+  EXPECT_FALSE(music->isPlaying());
+}
+
 TEST_F(AudioSourceTest, AMusicClipIsNoOneShot) {
   AudioSource* source = MakeSource();
   EXPECT_FALSE(source->PlayOneShot(Clip(1.0, AudioClip::Kind::Music)));
