@@ -40,8 +40,12 @@ class Advertising {
   virtual bool IsInitialized() const = 0;
   virtual void Initialize(std::string_view gameId, bool testMode) = 0;
   virtual bool IsReady(std::string_view placementId) const = 0;
-  // Shows the placement's video; the outcome reaches every listener through OnAdFinished.
+  // Shows the placement's video; the outcome reaches every listener through OnAdFinished,
+  // once, after the video has closed.
   virtual void Show(std::string_view placementId) = 0;
+  // A video covers the game (or closed during this frame): the game leaves the back key to
+  // it, so the press that closed a video is not taken a second time by the screen below.
+  virtual bool IsShowing() const { return false; }
 
   void AddListener(AdvertisingListener* listener);
   void RemoveListener(AdvertisingListener* listener);
