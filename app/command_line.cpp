@@ -60,6 +60,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
   cli.add_flag("--fps", o.fps, "Show the frame rate at the bottom of the screen");
   std::string safeArea;
   cli.add_option("--safe-area", safeArea, "Simulate a notch and a home indicator: TOP,BOTTOM in pixels");
+  cli.add_option("--ads", o.adsMode,
+                 "Rewarded videos: house (a real spot you can close), none, fail, skip, finish, or instant "
+                 "(default: instant when headless, otherwise settings.json's ads.mode)")
+      ->check(CLI::IsMember({"house", "none", "fail", "skip", "finish", "instant"}));
 
   try {
     cli.parse(argc, argv);

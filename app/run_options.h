@@ -34,6 +34,9 @@ struct RunOptions {
   int safeAreaTop = 0;
   int safeAreaBottom = 0;
   ServicesMode services = ServicesMode::Local;
+  // The desktop video network's mode by name; empty: instant when headless, otherwise the
+  // mode settings.json gives.
+  std::string adsMode;
 };
 
 // Parses argv; on a bad command line prints the problem and returns the exit status to use

@@ -26,6 +26,7 @@
 #include "engine/ui/event_system.h"
 #include "game/scenes/game_data.h"
 #include "game/scenes/game_scenes.h"
+#include "platform/advertising_desktop.h"
 #include "platform/game_services_local.h"
 
 namespace app {
@@ -57,6 +58,16 @@ void InstallGameServices(const RunOptions& o) {
       platform::GameServicesStore::Open(engine::AppDataFolder()), mode));
 }
 
+// The video network a person, a bot or a test asked for. Headless runs have nobody to sit
+// through a spot: they take the instant one unless the command line names another.
+void InstallAdvertising(const RunOptions& o, const game::AdsSettings& settings) {
+  platform::AdsMode mode = o.headless ? platform::AdsMode::Instant : settings.mode;
+  if (!o.adsMode.empty()) {
+    if (auto named = platform::ParseAdsMode(o.adsMode)) mode = *named;
+  }
+  platform::Advertising::Install(std::make_unique<platform::AdvertisingDesktop>(mode));
+}
+
 void OpenPreferences(const RunOptions& o) {
   if (!o.prefsDir.empty()) engine::SetAppDataFolder(o.prefsDir);
   const std::filesystem::path folder = engine::AppDataFolder();
@@ -83,6 +94,8 @@ Session::~Session() {
   engine::Trace::Close();
   // While the world still stands, so the client can take its sheets down with it.
   platform::GameServices::Install(nullptr);
+  // The service's player lives in the world that is about to go.
+  platform::Advertising::Install(nullptr);
 }
 
 bool Session::SetUp(int& status) {
@@ -114,6 +127,7 @@ bool Session::SetUp(int& status) {
     status = kExitBadInput;
     return false;
   }
+  InstallAdvertising(o, data_->ads);
 
   if (!o.headless) {
     engine::WindowOptions wo;

@@ -9,6 +9,7 @@
 #include "game/foundation/data_error.h"
 #include "game/foundation/tuning.h"
 #include "game/level/level_config.h"
+#include "game/scenes/ads_settings.h"
 
 namespace game {
 
@@ -16,6 +17,7 @@ struct GameData {
   std::shared_ptr<const Kelvaro::LevelTable> levels;
   IngameTuning ingame;
   BallTuning ball;
+  AdsSettings ads;
 };
 
 inline constexpr const char* kLevelsFile = "levels.json";
@@ -23,7 +25,8 @@ inline constexpr const char* kTuningFile = "tuning.json";
 
 // The data folder beside the executable (assets/data), as it travels with the game.
 std::filesystem::path DefaultDataFolder();
-// Reads and checks `folder`/levels.json and `folder`/tuning.json; nullptr with `error`.
+// Reads and checks `folder`/levels.json, `folder`/tuning.json and `folder`/settings.json;
+// nullptr with `error`.
 std::shared_ptr<const GameData> LoadGameData(const std::filesystem::path& folder, Kelvaro::DataError& error);
 
 }  // namespace game

@@ -19,9 +19,7 @@
 namespace game {
 namespace {
 
-// The game's identifiers with the outside services: the advertising account's game id and
-// the package id of the store listing that the rate button opens.
-constexpr const char* kAdsGameId = "vorlintz3d";
+// The package id of the store listing that the rate button opens.
 constexpr const char* kStorePackageId = "com.kelvaro.vorlintz3d";
 // Sharing: the store page the share text names, the game's page, the web share endpoints, the
 // feed dialog's application id and the picture it shows.
@@ -32,9 +30,10 @@ constexpr const char* kFeedAddress = "https://www.facebook.com/dialog/feed";
 constexpr const char* kFacebookAppId = "1000000000000000";
 constexpr const char* kPictureUrl = "https://www.kelvaro.com/vorlintz3d/share.png";
 
-InterfaceSettings Settings() {
+InterfaceSettings Settings(const AdsSettings& ads) {
   InterfaceSettings s;
-  s.adsGameId = kAdsGameId;
+  s.adsGameId = ads.gameId;
+  s.adsTestMode = ads.testMode;
   s.storePackageId = kStorePackageId;
   s.storeLink = kStoreLink;
   s.appUrl = kAppUrl;
@@ -79,14 +78,14 @@ void RegisterGameScenes(engine::World& world, const SceneOptions& options) {
   Register(world, kHomeScene, [](engine::World& w) { BuildHomeScene(w); });
   Register(world, kLoadingScene, [](engine::World& w) { BuildLoadingScene(w); });
 
-  Register(world, kStartScene, [options](engine::World& w) {
+  Register(world, kStartScene, [options, data](engine::World& w) {
     // The facade must exist before anything reads through it, and its start-time vibration
     // default must be written before any vibration is asked for: it is the first object of
     // the run and never goes away.
     engine::Node* prefs = w.CreateNode("PlayerPrefs");
     prefs->AddComponent<PlayerPrefsController>();
     w.DontDestroyOnLoad(prefs);
-    ViewManager* director = BuildInterface(w, Settings());
+    ViewManager* director = BuildInterface(w, Settings(data->ads));
     if (options.showFps) parts::BuildFps(director->node());
     BuildServices(w);
 

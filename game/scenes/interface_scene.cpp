@@ -173,6 +173,7 @@ ViewManager* BuildInterface(engine::World& world, const InterfaceSettings& setti
   director->interfaceGroup = group;
   director->vibration = canvas->AddComponent<DemoVibration>();
   director->adsGameId = settings.adsGameId;
+  director->adsTestMode = settings.adsTestMode;
 
   // Draw order, bottom to top: the scene's own screens, then the shops and panels that open
   // over them, the loading view over everything it replaces, the toast over all.

@@ -29,6 +29,7 @@ inline constexpr const char* kCanvasName = "Canvas";
 // The outside identifiers the interface needs.
 struct InterfaceSettings {
   std::string adsGameId;
+  bool adsTestMode = false;
   std::string storePackageId;
   // Sharing: the store page named in the share text, the game's page, the two web share
   // endpoints, the feed dialog's application id and the picture it shows.

@@ -152,7 +152,7 @@ void ViewManager::RemapReferences(const engine::Remap& remap) {
 
 void ViewManager::InitializeAds() {
   platform::Advertising& ads = platform::Advertising::Get();
-  if (!ads.IsInitialized()) ads.Initialize(adsGameId, /*testMode=*/false);
+  if (!ads.IsInitialized()) ads.Initialize(adsGameId, adsTestMode);
 }
 
 // Going to the background in the middle of play pauses the level, so the player comes back

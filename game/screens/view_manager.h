@@ -63,6 +63,8 @@ class ViewManager : public engine::Behaviour<ViewManager>,
   PausePanel* pause = nullptr;
   TutorialPanel* tutorial = nullptr;
   std::string adsGameId;
+  // The advertising service plays test videos only (settings.json).
+  bool adsTestMode = false;
   DemoVibration* vibration = nullptr;
   Toast* toast = nullptr;
   // The group on the interface's root: input is switched off through it while a scene change
