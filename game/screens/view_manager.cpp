@@ -323,6 +323,8 @@ void ViewManager::HandleBackKey() {
   // at time scale 0), open a second change, or quit from the loading screen because the home
   // view that started the change is still the last screen.
   if (sceneChange_ != SceneChange::None) return;
+  // A video over the game has the back key to itself (its close control).
+  if (platform::Advertising::Get().IsShowing()) return;
   if (IngameManager::Instance()) {
     HandleBackKeyInLevel();
   } else {

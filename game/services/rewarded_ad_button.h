@@ -3,6 +3,10 @@
 // was watched to the end — 10 coins in the coin shop, a continue of the run on the revive
 // view. With no video ready it says so with a toast (through the hub) and stops reacting until it is next
 // enabled. A listener of the advertising service while enabled.
+//
+// One reward per video, whatever the network does: a button rewards only the video it asked
+// for itself, and only the first word of how it ended, so a second button that happens to be
+// enabled, a network that reports twice, or taps while a video runs grant nothing more.
 #include <string_view>
 
 #include "engine/core/component.h"
@@ -35,10 +39,16 @@ class RewardedAdButton : public engine::Behaviour<RewardedAdButton>, public plat
 
   void OnAdFinished(std::string_view placementId, platform::ShowResult result) override;
 
+  // This button asked for the video that is showing and has not heard how it ended.
+  bool awaitingVideo() const { return awaitingVideo_; }
+
   void OnEnable() override;
   void OnDisable() override;
   void RemapReferences(const engine::Remap& remap) override;
 
  private:
   void SetReviveVideoShowing(bool showing);
+  void ContinueTheRun();
+
+  bool awaitingVideo_ = false;
 };
