@@ -93,6 +93,10 @@ engine::Routine IngameViewController::CRShowReviveView() {
   // The back key addresses the offer from the moment of death, before it is even seen.
   SetLastScreen(reviveViewControl);
   co_await engine::WaitSeconds{kReviveViewDelay};
+  // The run may have ended meanwhile (the back key gives up before the offer is seen): the
+  // end view has taken over, and an offer shown now would bring a finished run back.
+  const IngameManager* level = IngameManager::Instance();
+  if (!level || level->IngameState() != IngameState::Ingame_Revive) co_return;
   SetShown(reviveViewControl, true);
   if (reviveViewControl) reviveViewControl->OnShow();
   SetShown(playingViewControl, false);

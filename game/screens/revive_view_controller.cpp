@@ -62,6 +62,12 @@ void ReviveViewController::UpdateCoinAmountText() {
 }
 
 void ReviveViewController::ContinueWithStars() {
+  IngameManager* level = IngameManager::Instance();
+  if (!level || level->IngameState() != Kelvaro::IngameState::Ingame_Revive) {
+    // Nothing to continue: coins paid now would bring back a run that has ended.
+    engine::log::Warn("revive: continue asked for with no revive offer waiting; nothing paid");
+    return;
+  }
   const int balance = Balance();
   if (balance < kContinueCost) {
     EventManager::GetInstance()->CallCoinShop();
@@ -72,11 +78,6 @@ void ReviveViewController::ContinueWithStars() {
   const int left = balance - kContinueCost;
   engine::Prefs::SetInt(kCurrencyKey, left);
   if (coinAmtText) coinAmtText->SetText(std::to_string(left));
-  IngameManager* level = IngameManager::Instance();
-  if (!level) {
-    engine::log::Warn("revive: continue paid with no level running");
-    return;
-  }
   level->SetContinueGame();
 }
 

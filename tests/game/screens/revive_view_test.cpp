@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input/input.h"
 #include "engine/storage/prefs_store.h"
 #include "engine/ui/text.h"
 #include "game/foundation/event_manager.h"
@@ -75,6 +76,27 @@ TEST_F(ReviveTest, GivingUpEndsTheRunAndTheFailedViewFollows) {
   ASSERT_TRUE(RunUntil([&] { return Shown(end()); }, 1.0f));
   EXPECT_EQ(end().levelResultTxt->text(), "LEVEL FAILED");
   EXPECT_FALSE(Shown(revive()));
+}
+
+// Giving up with the back key in the second before the offer appears ends the run for good:
+// the offer that was on its way never shows, and coins cannot bring the ended run back.
+TEST_F(ReviveTest, ARunEndedBeforeTheOfferAppearsStaysEnded) {
+  Begin();
+  engine::Prefs::SetInt(kCurrency, 10);
+  level().Revive();
+  RunSeconds(0.3f);
+  engine::Input::QueueBack();
+  RunSeconds(0.1f);
+  ASSERT_EQ(level().IngameState(), IngameState::Ingame_GameOver);
+  RunSeconds(4.0f);
+  EXPECT_TRUE(Shown(end()));
+  EXPECT_FALSE(Shown(revive())) << "the offer must not replace the end view";
+  revive().ContinueWithStars();
+  EXPECT_EQ(Coins(), 10) << "nothing paid";
+  EXPECT_EQ(level().IngameState(), IngameState::Ingame_GameOver);
+  EXPECT_FALSE(level().IsRevived());
+  RunSeconds(level().ReviveWaitTime() + 1.0f);
+  EXPECT_TRUE(Shown(end()));
 }
 
 TEST_F(ReviveTest, TheCountdownShowsWholeSecondsAndEndsTheRunAtZero) {
