@@ -59,8 +59,8 @@ BallSceneParts BuildBallScene(engine::World& world, const BallTuning& tuning, en
   // for the selected character; without a director (tests of the scene alone) the scene
   // makes its own.
   const ViewManager* director = ViewManager::Instance();
-  engine::MaterialPtr ballMaterial = director ? director->playerMat : nullptr;
-  engine::MaterialPtr trailMaterial = director ? director->playerTrailMat : nullptr;
+  engine::MaterialPtr ballMaterial = director ? director->look.playerMat : nullptr;
+  engine::MaterialPtr trailMaterial = director ? director->look.playerTrailMat : nullptr;
   const glm::vec4 defaultColor = CharacterModels::Palette()[kDefaultPaletteEntry];
   if (!ballMaterial) {
     ballMaterial = engine::Material::Create(kBallShader);

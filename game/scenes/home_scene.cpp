@@ -9,7 +9,7 @@ namespace game {
 // player reaches it; without a director (tests of the scene alone) it has its own.
 void BuildHomeScene(engine::World& world) {
   const ViewManager* director = ViewManager::Instance();
-  BuildHomeBall(world, director ? director->playerMat : nullptr);
+  BuildHomeBall(world, director ? director->look.playerMat : nullptr);
 }
 
 }  // namespace game

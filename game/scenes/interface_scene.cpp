@@ -191,13 +191,13 @@ ViewManager* BuildInterface(engine::World& world, const InterfaceSettings& setti
   // The system's sheets (sign-in, the services' screens, sharing) open over everything above.
   canvas->AddComponent<platform::SystemSheetLayer>(theme::DisplayFont());
 
-  director->playerColor = CharacterModels::Palette();
-  director->playerMat = engine::Material::Create(kBallShader);
-  director->playerMat->SetName("PlayerMaterial");
-  director->playerMat->SetColor(director->playerColor.front());
-  director->playerTrailMat = engine::Material::Create(kTrailShader);
-  director->playerTrailMat->SetName("PlayerTrailMaterial");
-  director->playerTrailMat->SetColor("_EmissionColor", director->playerColor.front());
+  director->look.playerColor = CharacterModels::Palette();
+  director->look.playerMat = engine::Material::Create(kBallShader);
+  director->look.playerMat->SetName("PlayerMaterial");
+  director->look.playerMat->SetColor(director->look.playerColor.front());
+  director->look.playerTrailMat = engine::Material::Create(kTrailShader);
+  director->look.playerTrailMat->SetName("PlayerTrailMaterial");
+  director->look.playerTrailMat->SetColor("_EmissionColor", director->look.playerColor.front());
   return director;
 }
 

@@ -109,7 +109,7 @@ void EndGameViewController::HomeBtn() {
   }
   director->LoadScene(kHomeScene, kSceneChangeDelay);
   // The back key on the home screen then quits, as it does after any arrival there.
-  director->lastScreen = director->homeViewControl ? director->homeViewControl->node() : nullptr;
+  director->SetLastScreen(director->homeViewControl ? director->homeViewControl->node() : nullptr);
 }
 
 void EndGameViewController::NativeShareBtn() { ClickSound(); }

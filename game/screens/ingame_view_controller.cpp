@@ -19,7 +19,7 @@ void SetShown(const engine::Component* view, bool shown) {
 }
 
 void SetLastScreen(const engine::Component* view) {
-  if (ViewManager* director = ViewManager::Instance()) director->lastScreen = view ? view->node() : nullptr;
+  if (ViewManager* director = ViewManager::Instance()) director->SetLastScreen(view ? view->node() : nullptr);
 }
 
 }  // namespace

@@ -5,26 +5,23 @@
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
-#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/storage/prefs_store.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/foundation/easy_type.h"
 #include "game/foundation/event_manager.h"
-#include "game/foundation/player_prefs_controller.h"
 #include "game/home/home_manager.h"
 #include "game/level/ingame_manager.h"
 #include "game/level/level_enums.h"
+#include "game/screens/first_run_grants.h"
 #include "game/screens/home_view_controller.h"
 #include "game/screens/ingame_view_controller.h"
 #include "game/screens/loading_view_controller.h"
 #include "game/screens/pause_panel.h"
-#include "game/screens/scene_loader.h"
 #include "game/screens/setting_panel.h"
 #include "game/screens/toast.h"
 #include "game/screens/tutorial_panel.h"
@@ -39,25 +36,7 @@
 
 namespace {
 
-constexpr std::string_view kHomeScene = "Home";
-constexpr std::string_view kIngameScene = "Ingame";
-constexpr std::string_view kLoadingScene = "Loading";
-constexpr std::string_view kCurrencyKey = "currency";
-constexpr std::string_view kTrailColorProperty = "_EmissionColor";
-
-constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr glm::vec4 kBlack{0.0f, 0.0f, 0.0f, 1.0f};
-constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
-
 engine::Node* NodeOf(const engine::Component* c) { return c ? c->node() : nullptr; }
-
-void Show(const engine::Component* screen) {
-  if (screen) screen->node()->SetActive(true);
-}
-
-void Hide(const engine::Component* screen) {
-  if (screen) screen->node()->SetActive(false);
-}
 
 bool Shown(const engine::Component* screen) { return screen && screen->node()->activeSelf(); }
 
@@ -122,9 +101,9 @@ void ViewManager::OnDisable() {
 
 void ViewManager::Start() {
   if (!registered_) return;
-  lastScreen = NodeOf(homeViewControl);
+  screens_.SetLastScreen(NodeOf(homeViewControl));
   InitializeAds();
-  if (!engine::Prefs::HasKey(kCurrencyKey)) engine::Prefs::SetInt(kCurrencyKey, kFirstRunCoins);
+  FirstRunGrants::Apply();
   platform::KeepDisplayOn();
   if (Kelvaro::SoundManager* sound = Sound()) {
     sound->PlayMusic(sound->background, kMusicFadeInTime);
@@ -147,7 +126,16 @@ void ViewManager::RemapReferences(const engine::Remap& remap) {
   vibration = remap(vibration);
   toast = remap(toast);
   interfaceGroup = remap(interfaceGroup);
-  lastScreen = remap(lastScreen);
+  screens_.RemapReferences(remap);
+}
+
+ScreenStack::Screens ViewManager::Screens() const {
+  return {NodeOf(homeViewControl), NodeOf(characterShop), NodeOf(coinshop),
+          NodeOf(setting),         NodeOf(pause),         NodeOf(tutorial)};
+}
+
+SceneFlow::Views ViewManager::Views() const {
+  return {homeViewControl, loadingViewControl, ingameViewControl, interfaceGroup};
 }
 
 void ViewManager::InitializeAds() {
@@ -174,112 +162,54 @@ void ViewManager::OnTutorialDue(IngameManager& level) {
 void ViewManager::OnTutorialShown() { isTutorialShown = true; }
 
 void ViewManager::OnLoadingSceneDone(std::string_view sceneName) {
-  if (sceneName == kHomeScene) {
-    Show(homeViewControl);
-    if (homeViewControl) homeViewControl->OnShow();
-    Hide(loadingViewControl);
-    Hide(ingameViewControl);
-  } else if (sceneName == kIngameScene) {
-    Show(ingameViewControl);
-    if (ingameViewControl) ingameViewControl->OnShow();
-    Hide(loadingViewControl);
-    Hide(homeViewControl);
-  } else if (sceneName == kLoadingScene) {
-    Show(loadingViewControl);
-    if (loadingViewControl) loadingViewControl->OnShow();
-    Hide(ingameViewControl);
-    Hide(homeViewControl);
-  } else {
-    engine::log::Debug("screen director: '{}' is not a scene it has a view for", sceneName);
-    return;
-  }
-  if (sceneName == kLoadingScene) {
-    if (sceneChange_ == SceneChange::Requested) SetSceneChange(SceneChange::Loading);
-  } else {
-    SetSceneChange(SceneChange::None);
-  }
+  sceneFlow_.SceneStarted(sceneName, Views());
 }
 
 void ViewManager::LoadScene(std::string_view sceneName, float delay) {
-  if (sceneChange_ != SceneChange::None) {
-    engine::log::Debug("screen director: '{}' asked for while a scene change is on its way; ignored",
-                       sceneName);
-    return;
-  }
-  SetSceneChange(SceneChange::Requested);
-  StartRoutine(CRLoadingScene(std::string(sceneName), delay));
-}
-
-void ViewManager::SetSceneChange(SceneChange change) {
-  if (change == sceneChange_) return;
-  sceneChange_ = change;
-  switch (change) {
-    case SceneChange::None: engine::log::Debug("screen director: scene change done"); break;
-    case SceneChange::Requested: engine::log::Debug("screen director: scene change requested"); break;
-    case SceneChange::Loading: engine::log::Debug("screen director: loading the target scene"); break;
-  }
-  if (interfaceGroup) interfaceGroup->SetInteractable(change == SceneChange::None);
-}
-
-engine::Routine ViewManager::CRLoadingScene(std::string sceneName, float delay) {
-  co_await engine::WaitSeconds{delay};
-  SceneLoader::SetTargetScene(sceneName);
-  world()->LoadScene(kLoadingScene);
+  if (!sceneFlow_.Request(sceneName, Views())) return;
+  StartRoutine(SceneFlow::CRLoadingScene(*world(), std::string(sceneName), delay));
 }
 
 // ------------------------------------------------------------------------------ hub handlers
 
 void ViewManager::PlayBtn() {
   PlayClickButtonSound();
-  LoadScene(kIngameScene, kSceneChangeDelay);
+  LoadScene(SceneFlow::kIngameScene, kSceneChangeDelay);
 }
 
 void ViewManager::CharacterShopClicked() {
   PlayClickButtonSound();
-  Hide(homeViewControl);
-  lastScreen = NodeOf(characterShop);
-  Show(characterShop);
+  screens_.OpenCharacterShop(Screens());
 }
 
 void ViewManager::CharacterShopClosed() {
   PlayClickButtonSound();
-  lastScreen = NodeOf(homeViewControl);
-  Hide(characterShop);
-  Show(homeViewControl);
+  screens_.CloseCharacterShop(Screens());
 }
 
 void ViewManager::SettingClicked() {
   PlayClickButtonSound();
-  lastScreen = NodeOf(setting);
-  Show(setting);
+  screens_.OpenSetting(Screens());
 }
 
 void ViewManager::SettingClosed() {
   PlayClickButtonSound();
-  lastScreen = NodeOf(homeViewControl);
-  Hide(setting);
+  screens_.CloseSetting(Screens());
 }
 
 void ViewManager::CoinShopClicked() {
   PlayClickButtonSound();
-  lastScreen = NodeOf(coinshop);
-  Show(coinshop);
+  screens_.OpenCoinShop(Screens());
 }
 
-// The coin shop hands the back key to the character shop even when it was opened from the
-// revive view; in the level the back key is decided by the game state first, so the revive
-// view keeps working.
 void ViewManager::CoinShopClosed() {
   PlayClickButtonSound();
-  lastScreen = NodeOf(characterShop);
-  Hide(coinshop);
+  screens_.CloseCoinShop(Screens());
 }
 
 void ViewManager::PauseClicked() {
   PlayClickButtonSound();
-  lastScreen = NodeOf(pause);
-  engine::Time::SetTimeScale(0.0f);
-  Show(pause);
+  screens_.OpenPause(Screens());
 }
 
 // Entering play raises both closings, the pause panel's and the tutorial's, whichever was
@@ -287,21 +217,17 @@ void ViewManager::PauseClicked() {
 // action clicks once and a level's start, which closes nothing, not at all.
 void ViewManager::PauseClosed() {
   if (Shown(pause)) PlayClickButtonSound();
-  engine::Time::SetTimeScale(1.0f);
-  Hide(pause);
+  screens_.ClosePause(Screens());
 }
 
 void ViewManager::ShowTutorial() {
   PlayClickButtonSound();
-  lastScreen = NodeOf(tutorial);
-  engine::Time::SetTimeScale(0.0f);
-  Show(tutorial);
+  screens_.OpenTutorial(Screens());
 }
 
 void ViewManager::ShowTutorialClose() {
   if (Shown(tutorial)) PlayClickButtonSound();
-  engine::Time::SetTimeScale(1.0f);
-  Hide(tutorial);
+  screens_.CloseTutorial(Screens());
 }
 
 void ViewManager::PlayClickButtonSound() {
@@ -322,95 +248,53 @@ void ViewManager::HandleBackKey() {
   // out: a back press there could only pause a level that is being left (and hold the change
   // at time scale 0), open a second change, or quit from the loading screen because the home
   // view that started the change is still the last screen.
-  if (sceneChange_ != SceneChange::None) return;
+  if (sceneFlow_.InProgress()) return;
   // A video over the game has the back key to itself (its close control).
   if (platform::Advertising::Get().IsShowing()) return;
-  if (IngameManager::Instance()) {
-    HandleBackKeyInLevel();
+  if (IngameManager* level = IngameManager::Instance()) {
+    DoBackAction(screens_.BackInLevel(level->IngameState(), Screens()));
   } else {
-    HandleBackKeyElsewhere();
+    DoBackAction(screens_.BackElsewhere(Screens()));
   }
 }
 
-void ViewManager::HandleBackKeyInLevel() {
-  IngameManager& level = *IngameManager::Instance();
-  using Kelvaro::IngameState;
-  switch (level.IngameState()) {
-    case IngameState::Ingame_Playing: level.Pause(); return;
-    case IngameState::Ingame_Revive:
-      if (lastScreen && lastScreen == NodeOf(coinshop)) {
-        Hub().CallCoinShopClosed();
-      } else {
-        level.GameOver();
-      }
-      return;
-    case IngameState::Ingame_GameOver:
-    case IngameState::Ingame_CompletedLevel:
-      lastScreen = NodeOf(homeViewControl);
-      LoadScene(kHomeScene, kSceneChangeDelay);
-      return;
-    case IngameState::Ingame_Pause: level.PauseClosed(); return;
-    case IngameState::Ingame_Tutorial: level.TutorialClosed(); return;
-    case IngameState::Ingame_CoinShop: return;
-  }
-}
-
-void ViewManager::HandleBackKeyElsewhere() {
-  if (!lastScreen) return;
+void ViewManager::DoBackAction(ScreenStack::BackAction action) {
+  using Action = ScreenStack::BackAction;
+  IngameManager* level = IngameManager::Instance();
   EventManager& hub = Hub();
-  if (lastScreen == NodeOf(homeViewControl)) {
-    engine::TraceEvent("quit").Str("why", "back key on the home screen");
-    engine::log::Info("back key on the home screen: quitting");
-    world()->RequestQuit();
-  } else if (lastScreen == NodeOf(characterShop)) {
-    hub.CallCharacterShopClosed();
-  } else if (lastScreen == NodeOf(coinshop)) {
-    hub.CallCoinShopClosed();
-  } else if (lastScreen == NodeOf(pause)) {
-    // After Pause then Home the pause panel is still the last screen, though hidden: the
-    // closing then takes nothing down and stays silent, but the player did press back.
-    if (!Shown(pause)) PlayClickButtonSound();
-    hub.CallPauseClosed();
-  } else if (lastScreen == NodeOf(setting)) {
-    hub.CallSettingClosed();
-  }
-  // The tutorial, revive and end views take no back key outside the level.
-}
-
-// ------------------------------------------------------------------------------ player colour
-
-void ViewManager::SetPlayerColor() {
-  const int selected = PlayerPrefsController::GetPlayerType();
-  if (selected < 0 || selected > 10) return;
-  if (playerColor.size() < kMinPaletteSize) {
-    engine::log::Error("screen director: the player palette has {} colours, it needs at least {}",
-                       playerColor.size(), kMinPaletteSize);
-    return;
-  }
-  auto trail = [this](const glm::vec4& c) {
-    if (playerTrailMat) playerTrailMat->SetColor(kTrailColorProperty, c);
-  };
-  switch (selected) {
-    case 0: {
-      const int k = engine::Random::Range(0, static_cast<int>(playerColor.size()));
-      const glm::vec4 c = playerColor[static_cast<std::size_t>(k)];
-      if (playerMat) playerMat->SetColor(c);
-      trail(c);
-      break;
-    }
-    case 1: trail(playerColor[10]); break;
-    case 2: trail(playerColor[9]); break;
-    case 3:
-    case 5:
-    case 8: trail(playerColor[4]); break;
-    case 4: trail(kWhite); break;
-    case 6: trail(kBlack); break;
-    case 7: trail(kRed); break;
-    case 9:
-    case 10: trail(playerColor[0]); break;
-    default: break;
+  switch (action) {
+    case Action::Nothing: return;
+    case Action::PauseLevel:
+      if (level) level->Pause();
+      return;
+    case Action::ResumeLevel:
+      if (level) level->PauseClosed();
+      return;
+    case Action::CloseLevelTutorial:
+      if (level) level->TutorialClosed();
+      return;
+    case Action::EndRun:
+      if (level) level->GameOver();
+      return;
+    case Action::GoHome: LoadScene(SceneFlow::kHomeScene, kSceneChangeDelay); return;
+    case Action::Quit:
+      engine::TraceEvent("quit").Str("why", "back key on the home screen");
+      engine::log::Info("back key on the home screen: quitting");
+      world()->RequestQuit();
+      return;
+    case Action::CloseCharacterShop: hub.CallCharacterShopClosed(); return;
+    case Action::CloseCoinShop: hub.CallCoinShopClosed(); return;
+    case Action::ClosePause:
+      // After Pause then Home the pause panel is still the last screen, though hidden: the
+      // closing then takes nothing down and stays silent, but the player did press back.
+      if (!Shown(pause)) PlayClickButtonSound();
+      hub.CallPauseClosed();
+      return;
+    case Action::CloseSetting: hub.CallSettingClosed(); return;
   }
 }
+
+void ViewManager::SetPlayerColor() { look.SetPlayerColor(); }
 
 // ------------------------------------------------------------------------------ UI routines
 

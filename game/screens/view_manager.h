@@ -1,9 +1,10 @@
 #pragma once
-// ViewManager: the screen director. It holds every screen and overlay of the persistent
-// interface, shows and hides them in answer to hub events and to scene starts, keeps the
-// screen the back key addresses (lastScreen), starts every change between the working scenes
-// (always through "Loading"), plays the UI click, colours the player's ball and trail, and
-// runs the slide, scale and fade routines the screens use.
+// ViewManager: the screen director, and the facade over the jobs it hands out. It holds every
+// screen and overlay of the persistent interface and is the hub's listener for them; the
+// screen stack with the back key (ScreenStack), the changes between the working scenes
+// (SceneFlow), the player's colours (PlayerLook) and the first-run grants (FirstRunGrants)
+// are classes of their own that it holds and calls. It also plays the UI click and runs the
+// slide, scale and fade routines the screens use.
 //
 // Lifetime: the first director of the run lives until the process ends (its node is marked
 // persistent); a later copy destroys its own node on creation (KeepFirst), so lastScreen and
@@ -20,6 +21,9 @@
 #include "engine/core/routine.h"
 #include "engine/core/singleton.h"
 #include "engine/render/material.h"
+#include "game/screens/player_look.h"
+#include "game/screens/scene_flow.h"
+#include "game/screens/screen_stack.h"
 
 namespace engine {
 class CanvasGroup;
@@ -48,10 +52,6 @@ class ViewManager : public engine::Behaviour<ViewManager>,
   // Screen slides the game asks for all take this long.
   static constexpr float kSlideTime = 0.5f;
   static constexpr float kMusicFadeInTime = 0.5f;
-  // The balance a first run starts with.
-  static constexpr int kFirstRunCoins = 10;
-  // SetPlayerColor reads up to this palette entry.
-  static constexpr std::size_t kMinPaletteSize = 11;
 
   // ---- authored (the persistent interface built with the director) ----
   ::HomeViewController* homeViewControl = nullptr;
@@ -72,16 +72,15 @@ class ViewManager : public engine::Behaviour<ViewManager>,
   engine::CanvasGroup* interfaceGroup = nullptr;
 
   // ---- run state, public as the screens read and write it ----
-  // The screen or overlay the back key addresses.
-  engine::Node* lastScreen = nullptr;
   // The tutorial has been shown during this run; never saved.
   bool isTutorialShown = false;
-  // Palette of the default ball and of the trails (at least kMinPaletteSize colours).
-  std::vector<glm::vec4> playerColor;
-  // The default ball's material (main colour) and the trail's ("_EmissionColor"); the ball of
-  // every level attempt draws with these, so a colour set here reaches the next attempt.
-  engine::MaterialPtr playerMat;
-  engine::MaterialPtr playerTrailMat;
+  // The palette and the shared ball and trail materials (filled by the interface's builder);
+  // the ball of every level attempt draws with these, so a colour set here reaches the next.
+  PlayerLook look;
+
+  // The screen or overlay the back key addresses.
+  engine::Node* lastScreen() const { return screens_.lastScreen(); }
+  void SetLastScreen(engine::Node* screen) { screens_.SetLastScreen(screen); }
 
   ::HomeViewController* HomeViewController() const { return homeViewControl; }
   ::LoadingViewController* LoadingViewController() const { return loadingViewControl; }
@@ -119,7 +118,7 @@ class ViewManager : public engine::Behaviour<ViewManager>,
   void ShowTutorialClose();
 
   // Whether a scene change has been asked for and its target has not started yet.
-  bool sceneChangeInProgress() const { return sceneChange_ != SceneChange::None; }
+  bool sceneChangeInProgress() const { return sceneFlow_.InProgress(); }
 
   void Awake() override;
   void OnEnable() override;
@@ -131,20 +130,13 @@ class ViewManager : public engine::Behaviour<ViewManager>,
   void RemapReferences(const engine::Remap& remap) override;
 
  private:
-  enum class SceneChange {
-    None,       // no change asked for
-    Requested,  // waiting out the request delay
-    Loading,    // the loading scene runs and loads the target
-  };
-
+  ScreenStack::Screens Screens() const;
+  SceneFlow::Views Views() const;
   void OnTutorialDue(IngameManager& level);
   void OnTutorialShown();
   void InitializeAds();
   void HandleBackKey();
-  void HandleBackKeyInLevel();
-  void HandleBackKeyElsewhere();
-  void SetSceneChange(SceneChange change);
-  engine::Routine CRLoadingScene(std::string sceneName, float delay);
+  void DoBackAction(ScreenStack::BackAction action);
   engine::Routine CRMovingRect(engine::RectTransform* rect, glm::vec2 startPos, glm::vec2 endPos,
                                float movingTime);
   engine::Routine CRScalingRect(engine::RectTransform* rect, glm::vec2 startScale, glm::vec2 endScale,
@@ -153,5 +145,6 @@ class ViewManager : public engine::Behaviour<ViewManager>,
 
   // False for a director that lost to the run's first one and is being destroyed.
   bool registered_ = false;
-  SceneChange sceneChange_ = SceneChange::None;
+  ScreenStack screens_;
+  SceneFlow sceneFlow_;
 };

@@ -136,7 +136,7 @@ TEST_F(EndTest, ReplayAfterACompletionStartsTheNextLevelThroughTheLoadingScene) 
 TEST_F(EndTest, HomeGoesHomeAndTheBackKeyThereAddressesTheHomeView) {
   FinishWith(9, &IngameManager::GameOver);
   Click("Canvas/Ingame/End/Home");
-  EXPECT_EQ(director().lastScreen, director().homeViewControl->node());
+  EXPECT_EQ(director().lastScreen(), director().homeViewControl->node());
   ASSERT_TRUE(RunUntil([&] { return world.activeScene() == "Home"; }, 5.0f));
   Frames(2);
   EXPECT_FALSE(Shown(ingame()));

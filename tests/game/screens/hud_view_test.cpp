@@ -29,7 +29,7 @@ class HudTest : public HudSceneTest {
   void ExpectEndViewHalfASecondAfter(void (IngameManager::*last)()) {
     Begin();
     (level().*last)();
-    EXPECT_EQ(director().lastScreen, end().node());
+    EXPECT_EQ(director().lastScreen(), end().node());
     RunSeconds(IngameViewController::kEndViewDelay - 0.1f);
     EXPECT_FALSE(Shown(end()));
     EXPECT_TRUE(Shown(hud()));
@@ -187,7 +187,7 @@ TEST_F(HudTest, ThePauseButtonPausesTheLevel) {
 TEST_F(HudTest, ADeathBringsTheReviveViewASecondLaterAndTheBackKeyAddressesItAtOnce) {
   Begin();
   level().Revive();
-  EXPECT_EQ(director().lastScreen, revive().node());
+  EXPECT_EQ(director().lastScreen(), revive().node());
   RunSeconds(IngameViewController::kReviveViewDelay - 0.1f);
   EXPECT_TRUE(Shown(hud()));
   EXPECT_FALSE(Shown(revive()));

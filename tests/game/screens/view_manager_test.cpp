@@ -19,6 +19,7 @@
 #include "game/level/ingame_manager.h"
 #include "game/level/level_enums.h"
 #include "game/screens/end_game_view_controller.h"
+#include "game/screens/first_run_grants.h"
 #include "game/screens/home_view_controller.h"
 #include "game/screens/ingame_view_controller.h"
 #include "game/screens/loading_view_controller.h"
@@ -55,7 +56,7 @@ TEST_P(LevelBackKeyTest, OnePressDoesWhatTheStateAsks) {
   IngameManager& level = *IngameManager::Instance();
   GetParam().enter(level);
   Frames(2);
-  engine::Node* before = director().lastScreen;
+  engine::Node* before = director().lastScreen();
 
   Back();
 
@@ -64,7 +65,7 @@ TEST_P(LevelBackKeyTest, OnePressDoesWhatTheStateAsks) {
   EXPECT_EQ(engine::Time::timeScale(), GetParam().timeScale);
   EXPECT_FALSE(world.quitRequested());
   engine::Node* expected = GetParam().lastScreen ? GetParam().lastScreen(director()) : before;
-  EXPECT_EQ(director().lastScreen, expected);
+  EXPECT_EQ(director().lastScreen(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,14 +159,14 @@ TEST_P(HomeBackKeyTest, OnePressDoesWhatTheLastScreenAsks) {
   StartAtHome();
   ASSERT_TRUE(AtHome());
   GetParam().open(*this, director());
-  engine::Node* before = director().lastScreen;
+  engine::Node* before = director().lastScreen();
 
   Back();
 
   EXPECT_EQ(world.quitRequested(), GetParam().quits);
   for (const char* s : GetParam().shown) EXPECT_TRUE(Shown(s)) << s;
   for (const char* s : GetParam().hidden) EXPECT_FALSE(Shown(s)) << s;
-  EXPECT_EQ(director().lastScreen, GetParam().lastScreen ? GetParam().lastScreen(director()) : before);
+  EXPECT_EQ(director().lastScreen(), GetParam().lastScreen ? GetParam().lastScreen(director()) : before);
   EXPECT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
@@ -195,13 +196,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {"CoinShop", "Home"},
                      [](ViewManager& d) { return NodeOf(d.characterShop); }},
         HomeBackCase{"PausePanel",
-                     [](HomeBackKeyTest&, ViewManager& d) { d.lastScreen = NodeOf(d.pause); },
+                     [](HomeBackKeyTest&, ViewManager& d) { d.SetLastScreen(NodeOf(d.pause)); },
                      false,
                      {"Home"},
                      {"Pause"},
                      nullptr},
         HomeBackCase{"TutorialPanel",
-                     [](HomeBackKeyTest&, ViewManager& d) { d.lastScreen = NodeOf(d.tutorial); },
+                     [](HomeBackKeyTest&, ViewManager& d) { d.SetLastScreen(NodeOf(d.tutorial)); },
                      false,
                      {"Home"},
                      {"Tutorial"},
@@ -237,7 +238,7 @@ TEST_F(FlowTest, PauseThenHomeLeavesThePausePanelAsTheLastScreenUntilAHomeOverla
   Click("Canvas/Pause/Panel/Home");
   EXPECT_EQ(engine::Time::timeScale(), 1.0f) << "the pause closes before the scene change waits";
   ASSERT_TRUE(RunUntil([&] { return AtHome(); }));
-  ASSERT_EQ(director().lastScreen, NodeOf(director().pause));
+  ASSERT_EQ(director().lastScreen(), NodeOf(director().pause));
 
   // Instead of quitting, the back key closes the pause panel that is no longer there, with
   // the click of any back press that closes a panel.
@@ -248,29 +249,29 @@ TEST_F(FlowTest, PauseThenHomeLeavesThePausePanelAsTheLastScreenUntilAHomeOverla
     if (line.find("\"click\"") != std::string::npos) ++clicks;
   EXPECT_EQ(clicks, 1u);
   EXPECT_FALSE(world.quitRequested());
-  EXPECT_EQ(director().lastScreen, NodeOf(director().pause));
+  EXPECT_EQ(director().lastScreen(), NodeOf(director().pause));
   EXPECT_EQ(engine::Time::timeScale(), 1.0f);
   EXPECT_FALSE(Shown("Pause"));
 
   Click("Canvas/Home/Settings");
   Click("Canvas/Settings/Panel/Close");
-  EXPECT_EQ(director().lastScreen, NodeOf(director().homeViewControl));
+  EXPECT_EQ(director().lastScreen(), NodeOf(director().homeViewControl));
   Back();
   EXPECT_TRUE(world.quitRequested());
 }
 
 TEST_F(FlowTest, OverlaysWriteTheLastScreenAndClosingTheCoinShopHandsItToTheCharacterShop) {
   StartAtHome();
-  EXPECT_EQ(director().lastScreen, NodeOf(director().homeViewControl)) << "set when the director starts";
+  EXPECT_EQ(director().lastScreen(), NodeOf(director().homeViewControl)) << "set when the director starts";
   Click("Canvas/Home/Shop");
-  EXPECT_EQ(director().lastScreen, NodeOf(director().characterShop));
+  EXPECT_EQ(director().lastScreen(), NodeOf(director().characterShop));
   EXPECT_FALSE(Shown("Home"));
   Click("Canvas/CharacterShop/Panel/GetCoins");
-  EXPECT_EQ(director().lastScreen, NodeOf(director().coinshop));
+  EXPECT_EQ(director().lastScreen(), NodeOf(director().coinshop));
   Click("Canvas/CoinShop/Panel/Close");
-  EXPECT_EQ(director().lastScreen, NodeOf(director().characterShop));
+  EXPECT_EQ(director().lastScreen(), NodeOf(director().characterShop));
   Click("Canvas/CharacterShop/Panel/Close");
-  EXPECT_EQ(director().lastScreen, NodeOf(director().homeViewControl));
+  EXPECT_EQ(director().lastScreen(), NodeOf(director().homeViewControl));
   EXPECT_TRUE(Shown("Home"));
 }
 
@@ -327,17 +328,17 @@ TEST_F(FlowTest, ClosingPauseAndTutorialLeavesTheLastScreenOnTheClosedPanel) {
   IngameManager& level = *IngameManager::Instance();
   level.CallTutorial();
   Frames(1);
-  EXPECT_EQ(director().lastScreen, NodeOf(director().tutorial));
+  EXPECT_EQ(director().lastScreen(), NodeOf(director().tutorial));
   EXPECT_EQ(engine::Time::timeScale(), 0.0f);
   Click("Canvas/Tutorial/Panel/Close");
   EXPECT_EQ(level.IngameState(), IngameState::Ingame_Playing);
-  EXPECT_EQ(director().lastScreen, NodeOf(director().tutorial));
+  EXPECT_EQ(director().lastScreen(), NodeOf(director().tutorial));
   EXPECT_EQ(engine::Time::timeScale(), 1.0f);
 
   Back();
   Click("Canvas/Pause/Panel/Resume");
   EXPECT_EQ(level.IngameState(), IngameState::Ingame_Playing);
-  EXPECT_EQ(director().lastScreen, NodeOf(director().pause));
+  EXPECT_EQ(director().lastScreen(), NodeOf(director().pause));
   EXPECT_FALSE(Shown("Pause"));
 }
 
@@ -381,7 +382,7 @@ TEST_F(FlowTest, TheHomeStartShowsTheSavedLevel) {
 
 TEST_F(FlowTest, AFirstRunStartsWithTenCoins) {
   StartAtHome();
-  EXPECT_EQ(engine::Prefs::GetInt("currency", -1), ViewManager::kFirstRunCoins);
+  EXPECT_EQ(engine::Prefs::GetInt("currency", -1), FirstRunGrants::kFirstRunCoins);
 }
 
 TEST_F(FlowTest, AStoredEmptyBalanceStaysEmpty) {
@@ -410,9 +411,10 @@ TEST_F(FlowTest, TheDefaultCharacterTakesOnePaletteColourForBallAndTrail) {
   ViewManager& d = director();
   for (int i = 0; i < 8; ++i) {
     d.SetPlayerColor();
-    const glm::vec4 body = d.playerMat->color();
-    EXPECT_EQ(d.playerTrailMat->GetColor("_EmissionColor"), body);
-    EXPECT_NE(std::find(d.playerColor.begin(), d.playerColor.end(), body), d.playerColor.end());
+    const glm::vec4 body = d.look.playerMat->color();
+    EXPECT_EQ(d.look.playerTrailMat->GetColor("_EmissionColor"), body);
+    EXPECT_NE(std::find(d.look.playerColor.begin(), d.look.playerColor.end(), body),
+              d.look.playerColor.end());
   }
 }
 
@@ -429,15 +431,15 @@ TEST_P(TrailColourTest, OtherCharactersOnlyRecolourTheTrail) {
   ViewManager& d = director();
   const glm::vec4 body{0.1f, 0.2f, 0.3f, 1.0f};
   const glm::vec4 trail{0.4f, 0.5f, 0.6f, 1.0f};
-  d.playerMat->SetColor(body);
-  d.playerTrailMat->SetColor("_EmissionColor", trail);
+  d.look.playerMat->SetColor(body);
+  d.look.playerTrailMat->SetColor("_EmissionColor", trail);
   engine::Prefs::SetInt("selected_type", GetParam().character);
 
   d.SetPlayerColor();
 
-  EXPECT_EQ(d.playerMat->color(), body);
-  const glm::vec4 expected = GetParam().trail ? GetParam().trail(d.playerColor) : trail;
-  EXPECT_EQ(d.playerTrailMat->GetColor("_EmissionColor"), expected);
+  EXPECT_EQ(d.look.playerMat->color(), body);
+  const glm::vec4 expected = GetParam().trail ? GetParam().trail(d.look.playerColor) : trail;
+  EXPECT_EQ(d.look.playerTrailMat->GetColor("_EmissionColor"), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, TrailColourTest,
