@@ -383,28 +383,63 @@ bool PrefsStore::HasKey(std::string_view key) const {
   return rc == SQLITE_ROW;
 }
 
-void PrefsStore::SetInt(std::string_view key, int value) {
+// Binds and runs the upsert; false (reported) when the row was not written.
+bool PrefsStore::Upsert(std::string_view key, int value) {
   sqlite3_stmt* upsert = impl_->upsert.get();
-  if (upsert == nullptr) return;
+  if (upsert == nullptr) return false;
   int rc = BindKey(upsert, key);
   if (rc != SQLITE_OK) {
     impl_->Report("sqlite3_bind_text", rc);
-    return;
+    return false;
   }
   rc = sqlite3_bind_int(upsert, 2, value);
   if (rc != SQLITE_OK) {
     impl_->Report("sqlite3_bind_int", rc);
-    return;
+    return false;
   }
-  // Outside an explicit transaction the statement is its own: by the time step returns
-  // DONE the row is committed and, with synchronous=FULL, on disk.
   rc = sqlite3_step(upsert);
   sqlite3_reset(upsert);  // repeats the step's error, reported below
   if (rc != SQLITE_DONE) {
     impl_->Report("sqlite3_step", rc);
-    return;
+    return false;
   }
+  return true;
+}
+
+void PrefsStore::SetInt(std::string_view key, int value) {
+  // Outside an explicit transaction the statement is its own: by the time step returns
+  // DONE the row is committed and, with synchronous=FULL, on disk.
+  if (!Upsert(key, value)) return;
   if (impl_->observer) impl_->observer(key, value);
+}
+
+bool PrefsStore::SetInts(std::span<const IntWrite> writes) {
+  if (impl_->upsert == nullptr) return false;
+  sqlite3* db = impl_->db.get();
+  // IMMEDIATE takes the write lock up front, so the batch cannot fail half-way for a lock.
+  int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    impl_->Report("BEGIN IMMEDIATE", rc);
+    return false;
+  }
+  bool written = true;
+  for (const IntWrite& w : writes) {
+    written = Upsert(w.key, w.value);
+    if (!written) break;
+  }
+  if (written) {
+    rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) impl_->Report("COMMIT", rc);
+    written = rc == SQLITE_OK;
+  }
+  if (!written) {
+    // A failed COMMIT may leave the transaction open; ROLLBACK closes it either way.
+    if (sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  if (impl_->observer)
+    for (const IntWrite& w : writes) impl_->observer(w.key, w.value);
+  return true;
 }
 
 const fs::path& PrefsStore::file() const { return impl_->file; }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,14 @@ class PrefsStore {
   void SetInt(std::string_view key, int value);
   bool HasKey(std::string_view key) const;
 
+  struct IntWrite {
+    std::string_view key;
+    int value;
+  };
+  // Writes every value in one transaction: after a kill at any moment the store holds all of
+  // them or none. True once they are durable; false (logged) when none was kept.
+  bool SetInts(std::span<const IntWrite> writes);
+
   const std::filesystem::path& file() const;  // empty for an in-memory store
 
   // Told of every write after it is durable (the trace records preference writes).
@@ -36,6 +45,7 @@ class PrefsStore {
 
  private:
   explicit PrefsStore(std::unique_ptr<Impl> impl);
+  bool Upsert(std::string_view key, int value);
   std::unique_ptr<Impl> impl_;
 };
 
@@ -48,6 +58,7 @@ class Prefs {
   static int GetInt(std::string_view key, int defaultValue = 0) { return Store().GetInt(key, defaultValue); }
   static void SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
   static bool HasKey(std::string_view key) { return Store().HasKey(key); }
+  static bool SetInts(std::span<const PrefsStore::IntWrite> writes) { return Store().SetInts(writes); }
 };
 
 // The folder where the game keeps its saves and screenshots (SDL's preference path for

@@ -73,6 +73,18 @@ bool PlayerPrefsController::IsPlayerUnlock(int index) {
 
 void PlayerPrefsController::SetPlayerUnlock(int index) { engine::Prefs::SetInt(UnlockKey(index), kUnlocked); }
 
+bool PlayerPrefsController::BuyPlayer(int index, int price) {
+  const int balance = GetCurrency();
+  if (balance < price) return false;
+  const int updated = ClampToInt(int64_t{balance} - price);
+  const std::string unlockKey = UnlockKey(index);
+  const engine::PrefsStore::IntWrite writes[] = {
+      {kCurrencyKey, updated}, {unlockKey, kUnlocked}, {kSelectedTypeKey, index}};
+  if (!engine::Prefs::SetInts(writes)) return false;
+  OnBalanceChanged.Raise(static_cast<int>(int64_t{balance} - updated));
+  return true;
+}
+
 bool PlayerPrefsController::IsVibrationOn() {
   return engine::Prefs::GetInt(Vibration_PPK, 0) == kVibrationOn;
 }

@@ -51,6 +51,11 @@ class PlayerPrefsController : public engine::Behaviour<PlayerPrefsController> {
   static void SetPlayerType(int index);
   static bool IsPlayerUnlock(int index);
   static void SetPlayerUnlock(int index);
+  // Pays `price` and unlocks and selects character `index` in one durable write: after a kill
+  // at any moment the store holds either the old balance with no unlock, or the new balance
+  // with the unlock and the selection. False, with nothing changed, when the balance is below
+  // the price or the store could not take the write.
+  static bool BuyPlayer(int index, int price);
 
   static bool IsVibrationOn();
   static void SetVibration(int n);

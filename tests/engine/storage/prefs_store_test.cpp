@@ -201,6 +201,25 @@ TEST_F(PrefsStoreTest, ObserverHearsEachWriteOnceItIsOnDisk) {
   EXPECT_THAT(heard, ElementsAre(Pair("first", 1), Pair("second", 2), Pair("first", 3)));
 }
 
+TEST_F(PrefsStoreTest, BatchLandsWholeAndIsHeardOnlyOnceCommitted) {
+  auto store = Open();
+  store->SetInt("coins", 60);
+  std::vector<std::pair<std::string, int>> heard;
+  store->SetWriteObserver([&](std::string_view key, int value) {
+    // Another connection sees the whole batch by the time the first write is heard.
+    auto other = PrefsStore::Open(folder_.path());
+    EXPECT_EQ(other->GetInt("coins", -1), 10);
+    EXPECT_EQ(other->GetInt("ball", -1), 1);
+    heard.emplace_back(key, value);
+  });
+  const PrefsStore::IntWrite writes[] = {{"coins", 10}, {"ball", 1}};
+  EXPECT_TRUE(store->SetInts(writes));
+  EXPECT_THAT(heard, ElementsAre(Pair("coins", 10), Pair("ball", 1)));
+  EXPECT_TRUE(store->SetInts({})) << "an empty batch is a harmless commit";
+  store->SetInt("after", 5);  // the connection is back to one transaction per write
+  EXPECT_EQ(PrefsStore::Open(folder_.path())->GetInt("after"), 5);
+}
+
 TEST_F(PrefsStoreTest, InMemoryStoreWorksAndHasNoFile) {
   auto store = PrefsStore::OpenInMemory();
   store->SetInt("k", 7);
