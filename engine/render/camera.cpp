@@ -21,10 +21,12 @@ Camera::~Camera() { RenderRegistry::Get().cameras.Remove(slot_); }
 
 Camera* Camera::main() {
   Camera* best = nullptr;
-  for (Camera* c : RenderRegistry::Get().cameras.items())
+  for (Camera* c : RenderRegistry::Get().cameras.items()) {
+    if (c->targetTexture) continue;
     if (!best || c->depth < best->depth ||
         (c->depth == best->depth && c->creationSeq() < best->creationSeq()))
       best = c;
+  }
   return best;
 }
 

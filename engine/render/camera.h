@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/render/material.h"
 #include "engine/render/render_registry.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 
@@ -34,8 +35,12 @@ class Camera : public Behaviour<Camera> {
   MaterialPtr backgroundMaterial;
   // Part of the window this camera draws into, from 0 to 1, origin bottom-left.
   glm::vec4 viewportRect{0.0f, 0.0f, 1.0f, 1.0f};
+  // Draws into this render target (Texture::RenderTarget) instead of the window; the
+  // viewport rectangle is then a share of the texture. Such a camera is never main().
+  TexturePtr targetTexture;
 
-  // The camera with the lowest depth among the active ones; nullptr when none is.
+  // The camera with the lowest depth among the active ones that draw into the window;
+  // nullptr when none is.
   static Camera* main();
 
   glm::mat4 viewMatrix() const;

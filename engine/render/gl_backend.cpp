@@ -181,6 +181,10 @@ bool GlBackend::Init() {
 GlBackend::~GlBackend() {
   if (context_ == 0) return;
   ReleaseQueued();
+  for (const Target& t : targets_) {
+    glDeleteFramebuffers(1, &t.framebuffer);
+    glDeleteRenderbuffers(1, &t.depth);
+  }
   for (Program& p : programs_)
     if (p.id) glDeleteProgram(p.id);
   if (ui_.id) glDeleteProgram(ui_.id);
@@ -201,6 +205,7 @@ void GlBackend::ReleaseQueued() {
     switch (r.kind) {
       case GpuObjectKind::Texture:
         if (boundTexture_ == h) boundTexture_ = 0;
+        ReleaseTarget(h);
         glDeleteTextures(1, &h);
         break;
       case GpuObjectKind::Buffer: glDeleteBuffers(1, &h); break;
@@ -316,8 +321,9 @@ void GlBackend::BindTexture(Texture* t) {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      // A render target only needs its storage: a camera fills it.
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   t->pixels().data());
+                   t->renderTarget() ? nullptr : t->pixels().data());
       t->gpuVersion = t->version();
       if (!gl::Check("glTexImage2D"))
         log::Error("Texture '{}' ({}x{}) failed to upload", t->name(), t->width(), t->height());
@@ -460,7 +466,8 @@ void GlBackend::Submit(const RenderFrame& frame) {
   // One clear a frame: when the first camera fills the screen and clears it anyway, its
   // colour is the frame's and its own clear is skipped.
   const bool firstClears =
-      !frame.passes.empty() && frame.passes[0].clearColor && frame.passes[0].clearDepth &&
+      !frame.passes.empty() && !frame.passes[0].target && frame.passes[0].clearColor &&
+      frame.passes[0].clearDepth &&
       frame.passes[0].viewport == glm::ivec4(0, 0, frame.drawableSize.x, frame.drawableSize.y);
   const glm::vec4 clear = firstClears ? frame.passes[0].color : frame.clearColor;
   glClearColor(clear.r, clear.g, clear.b, clear.a);
@@ -472,12 +479,63 @@ void GlBackend::Submit(const RenderFrame& frame) {
   gl::Check("frame submission");
 }
 
+void GlBackend::ReleaseTarget(uint32_t textureHandle) {
+  for (auto it = targets_.begin(); it != targets_.end(); ++it) {
+    if (it->texture != textureHandle) continue;
+    glDeleteFramebuffers(1, &it->framebuffer);
+    glDeleteRenderbuffers(1, &it->depth);
+    targets_.erase(it);
+    return;
+  }
+}
+
+bool GlBackend::BindTarget(Texture& target) {
+  BindTexture(&target);  // makes (or remakes) the texture's storage
+  for (const Target& t : targets_) {
+    if (t.texture != target.gpuHandle) continue;
+    if (t.failed) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    return true;
+  }
+  Target t;
+  t.texture = target.gpuHandle;
+  glGenFramebuffers(1, &t.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.gpuHandle, 0);
+  glGenRenderbuffers(1, &t.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, target.width(), target.height());
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  t.failed = status != GL_FRAMEBUFFER_COMPLETE;
+  if (t.failed) {
+    log::Error("render target '{}' ({}x{}) cannot be drawn into (framebuffer status 0x{:x}); it stays empty",
+               target.name(), target.width(), target.height(), static_cast<unsigned>(status));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  targets_.push_back(t);
+  return !t.failed;
+}
+
 void GlBackend::DrawPass(const RenderFrame& frame, const CameraPass& pass, bool cleared) {
+  if (pass.target && !BindTarget(*pass.target)) return;
+  DrawPassInto(frame, pass, cleared);
+  if (pass.target) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+  }
+}
+
+void GlBackend::DrawPassInto(const RenderFrame& frame, const CameraPass& pass, bool cleared) {
   ++passStamp_;
   const glm::ivec4 vp = pass.viewport;
   glViewport(vp.x, vp.y, vp.z, vp.w);
-  const bool fullScreen = vp == glm::ivec4(0, 0, frame.drawableSize.x, frame.drawableSize.y);
-  if (!fullScreen) {
+  const glm::ivec2 surface =
+      pass.target ? glm::ivec2(pass.target->width(), pass.target->height()) : frame.drawableSize;
+  const bool fullScreen = vp == glm::ivec4(0, 0, surface.x, surface.y);
+  if (fullScreen) {
+    glDisable(GL_SCISSOR_TEST);
+  } else {
     glEnable(GL_SCISSOR_TEST);
     glScissor(vp.x, vp.y, vp.z, vp.w);
   }

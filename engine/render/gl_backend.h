@@ -62,10 +62,16 @@ class GlBackend : public RenderBackend {
   void SetDepthOffset(bool on);
   // `cleared`: the frame's clear already cleared this pass's colour and depth.
   void DrawPass(const RenderFrame& frame, const CameraPass& pass, bool cleared);
+  // The pass into its render target, or the window.
+  void DrawPassInto(const RenderFrame& frame, const CameraPass& pass, bool cleared);
   void DrawBackground(const RenderFrame& frame, const CameraPass& pass);
   void DrawMeshCommand(const DrawCommand& c);
   void DrawDynamicCommand(const DrawCommand& c);
   void DrawUi(const RenderFrame& frame);
+  // Binds the framebuffer that draws into a render-target texture, making it on first use;
+  // false (logged once) when the driver refuses it.
+  bool BindTarget(Texture& target);
+  void ReleaseTarget(uint32_t textureHandle);
 
   Window& window_;
   uint32_t context_ = 0;
@@ -77,6 +83,14 @@ class GlBackend : public RenderBackend {
   uint32_t uiVao_ = 0;
   StreamBuffer instances_, dynamicVertices_, dynamicIndices_, uiVertices_, uiIndices_;
   std::vector<GpuRelease> releases_;
+  // Framebuffers of render-target textures, by the texture's GL name.
+  struct Target {
+    uint32_t texture = 0;
+    uint32_t framebuffer = 0;
+    uint32_t depth = 0;
+    bool failed = false;
+  };
+  std::vector<Target> targets_;
   uint32_t passStamp_ = 0;
   uint32_t boundProgram_ = 0;
   uint32_t boundTexture_ = 0;

@@ -123,8 +123,10 @@ void Renderer::BuildLighting() {
 }
 
 void Renderer::BuildPass(const Camera& camera) {
-  const glm::ivec2 size = frame_.drawableSize;
+  Texture* target = camera.targetTexture.get();
+  const glm::ivec2 size = target ? glm::ivec2(target->width(), target->height()) : frame_.drawableSize;
   CameraPass pass;
+  pass.target = target;
   pass.viewport = {static_cast<int>(std::lround(camera.viewportRect.x * static_cast<float>(size.x))),
                    static_cast<int>(std::lround(camera.viewportRect.y * static_cast<float>(size.y))),
                    static_cast<int>(std::lround(camera.viewportRect.z * static_cast<float>(size.x))),

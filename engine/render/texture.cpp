@@ -1,5 +1,6 @@
 #include "engine/render/texture.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -31,12 +32,24 @@ Texture::Texture(std::string name, int width, int height, std::vector<uint8_t> r
   }
 }
 
+std::shared_ptr<Texture> Texture::RenderTarget(std::string name, int width, int height) {
+  auto t =
+      std::make_shared<Texture>(std::move(name), std::max(1, width), std::max(1, height),
+                                std::vector<uint8_t>(ExpectedBytes(std::max(1, width), std::max(1, height))));
+  // Its pixels live on the GPU only: the CPU copy would never be current.
+  t->rgba_.clear();
+  t->rgba_.shrink_to_fit();
+  t->renderTarget_ = true;
+  return t;
+}
+
 Texture::Texture(const Texture& other)
     : name_(other.name_),
       width_(other.width_),
       height_(other.height_),
       rgba_(other.rgba_),
       linearFilter_(other.linearFilter_),
+      renderTarget_(other.renderTarget_),
       version_(other.version_) {}
 
 Texture& Texture::operator=(const Texture& other) {
@@ -48,6 +61,7 @@ Texture& Texture::operator=(const Texture& other) {
   height_ = other.height_;
   rgba_ = other.rgba_;
   linearFilter_ = other.linearFilter_;
+  renderTarget_ = other.renderTarget_;
   ++version_;
   return *this;
 }
@@ -61,6 +75,7 @@ Texture::Texture(Texture&& other) noexcept
       height_(other.height_),
       rgba_(std::move(other.rgba_)),
       linearFilter_(other.linearFilter_),
+      renderTarget_(other.renderTarget_),
       version_(other.version_) {}
 
 Texture& Texture::operator=(Texture&& other) noexcept {
@@ -74,6 +89,7 @@ Texture& Texture::operator=(Texture&& other) noexcept {
   height_ = other.height_;
   rgba_ = std::move(other.rgba_);
   linearFilter_ = other.linearFilter_;
+  renderTarget_ = other.renderTarget_;
   // Past any version the GPU copy might have, so nothing stale is kept.
   version_ = other.version_ + 1;
   return *this;

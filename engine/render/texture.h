@@ -12,6 +12,11 @@ namespace engine {
 class Texture {
  public:
   Texture(std::string name, int width, int height, std::vector<uint8_t> rgba, bool linearFilter = true);
+  // A texture that a camera draws into (Camera::targetTexture) and the UI or sprites then
+  // show. It has no pixels on the CPU; on the GPU its rows run bottom-up, as GL draws them, so
+  // a sprite shows it upright with its v flipped (see RenderTargetUv).
+  static std::shared_ptr<Texture> RenderTarget(std::string name, int width, int height);
+  static constexpr float kRenderTargetUv[4] = {0.0f, 1.0f, 1.0f, 0.0f};
   // A copy has the same pixels but no GPU object of its own yet; the GPU object of a texture
   // that dies is handed back to the backend that made it (see gpu_release_queue.h).
   Texture(const Texture& other);
@@ -24,6 +29,7 @@ class Texture {
   int height() const { return height_; }
   const std::vector<uint8_t>& pixels() const { return rgba_; }
   bool linearFilter() const { return linearFilter_; }
+  bool renderTarget() const { return renderTarget_; }
   // Bumped when pixels change, so the backend re-uploads.
   uint32_t version() const { return version_; }
   void SetPixels(std::vector<uint8_t> rgba);
@@ -39,6 +45,7 @@ class Texture {
   int height_;
   std::vector<uint8_t> rgba_;
   bool linearFilter_;
+  bool renderTarget_ = false;
   uint32_t version_ = 1;
 };
 

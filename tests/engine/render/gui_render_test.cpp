@@ -174,6 +174,51 @@ TEST_F(GuiRenderTest, UiQuadsBlendOverTheSceneInsideTheirClip) {
   renderer->SetUiDrawList(nullptr);
 }
 
+TEST_F(GuiRenderTest, CameraDrawsIntoARenderTargetThatTheUiShowsUpright) {
+  // Far from the window camera's view: a green box low in the target camera's picture and a
+  // red one high in it, so a picture shown upside down would swap them.
+  auto green = engine::Material::Create("Unlit/Color");
+  green->SetColor({0, 1, 0, 1});
+  auto red = engine::Material::Create("Unlit/Color");
+  red->SetColor({1, 0, 0, 1});
+  auto box = engine::primitives::Box({0.8f, 0.8f, 0.8f});
+  const glm::vec3 stage{0, 500, 0};
+  world->CreateNode("low")
+      ->AddComponent<engine::MeshRenderer>(box, green)
+      ->node()
+      ->SetPosition(stage + glm::vec3(0, -0.7f, 0));
+  world->CreateNode("high")->AddComponent<engine::MeshRenderer>(box, red)->node()->SetPosition(
+      stage + glm::vec3(0, 0.7f, 0));
+  engine::Node* eye = world->CreateNode("TargetCamera");
+  eye->SetPosition(stage + glm::vec3(0, 0, -4));
+  auto* filming = eye->AddComponent<engine::Camera>();
+  filming->clearFlags = engine::CameraClear::SolidColor;
+  filming->backgroundColor = {0, 0, 1, 1};
+  filming->targetTexture = engine::Texture::RenderTarget("film", 64, 64);
+  EXPECT_EQ(engine::Camera::main(), camera) << "a camera with a target is never the main one";
+
+  engine::UiDrawList ui;
+  const glm::vec4 white{1, 1, 1, 1};
+  const float* uv = engine::Texture::kRenderTargetUv;
+  const engine::UiVertex quad[4] = {{{20, 20}, {uv[0], uv[1]}, white},
+                                    {{120, 20}, {uv[2], uv[1]}, white},
+                                    {{120, 120}, {uv[2], uv[3]}, white},
+                                    {{20, 120}, {uv[0], uv[3]}, white}};
+  ui.AddQuad(filming->targetTexture.get(), quad);
+  renderer->SetUiDrawList(&ui);
+  const engine::PixelImage img = Draw();
+  renderer->SetUiDrawList(nullptr);
+  const glm::vec2 scale = glm::vec2(window->drawableSize()) / glm::vec2(window->size());
+  auto at = [&](float x, float y) {
+    return img.At(static_cast<int>(x * scale.x), static_cast<int>(y * scale.y));
+  };
+  EXPECT_TRUE(Near(at(70, 50), {1, 0, 0, 1}, 2)) << "the high box shows at the top";
+  EXPECT_TRUE(Near(at(70, 90), {0, 1, 0, 1}, 2)) << "the low box shows at the bottom";
+  EXPECT_TRUE(Near(at(25, 25), {0, 0, 1, 1}, 2)) << "the target's clear colour fills the rest";
+  const glm::u8vec4 outside = at(200, 300);
+  EXPECT_FALSE(Near(outside, {0, 0, 1, 1}, 40)) << "the target pass never reaches the window";
+}
+
 class WindowEventsTest : public GuiRenderTest {
  protected:
   static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
