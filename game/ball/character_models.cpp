@@ -8,11 +8,13 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_primitives.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
+#include "game/foundation/player_prefs_controller.h"
 
 namespace {
 
@@ -566,6 +568,18 @@ engine::Node* PaintedBall(engine::Node& parent, int index, float radius, const F
 }
 
 }  // namespace
+
+int CharacterModels::Selected() {
+  const int stored = PlayerPrefsController::GetPlayerType();
+  if (Exists(stored)) return stored;
+  static bool warned = false;
+  if (!warned) {
+    warned = true;
+    engine::log::Warn("selected character {} does not exist (there are {}); showing character 0", stored,
+                      kCount);
+  }
+  return 0;
+}
 
 std::string_view CharacterModels::Name(int index) {
   if (index < 0 || index >= kCount) return "Unknown";

@@ -19,6 +19,11 @@ class CharacterModels {
  public:
   static constexpr int kCount = 12;
 
+  // The selected character ("selected_type") when this build has it, else 0. An unusable
+  // stored value is warned about once per run, so it neither hides the ball nor floods the log.
+  static int Selected();
+  static bool Exists(int index) { return index >= 0 && index < kCount; }
+
   // A short name per character, for node names and logs ("Plain", "Candy", ...).
   static std::string_view Name(int index);
   // The colours the default ball takes.

@@ -10,8 +10,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/trail_renderer.h"
+#include "game/ball/character_models.h"
 #include "game/effects/effect_manager.h"
-#include "game/foundation/player_prefs_controller.h"
 #include "game/level/ingame_manager.h"
 #include "game/level/stack_controller.h"
 #include "game/level/stack_part_controller.h"
@@ -56,14 +56,9 @@ void PlayerController::Start() {
         "ball: fallDownVelocity {} must be negative and at least jumpUpVelocity {} in size; "
         "fix it in the scene's tuning",
         static_cast<double>(fallDownVelocity), static_cast<double>(jumpUpVelocity));
-  selected_ = PlayerPrefsController::GetPlayerType();
-  if (selected_ < 0 || selected_ >= static_cast<int>(characters.size())) {
-    // A saved character this build does not have (or a scene without models) shows the
-    // default ball rather than none.
-    if (!characters.empty())
-      engine::log::Warn("ball: saved character {} does not exist; showing character 0", selected_);
-    selected_ = 0;
-  }
+  // A saved character this build does not have shows the default ball rather than none.
+  selected_ = CharacterModels::Selected();
+  if (selected_ >= static_cast<int>(characters.size())) selected_ = 0;
   for (std::size_t i = 0; i < characters.size(); ++i)
     SetActive(characters[i], static_cast<int>(i) == selected_);
   SetPlayerState(Kelvaro::PlayerState::Player_Prepare);

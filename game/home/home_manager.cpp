@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/event_system.h"
+#include "game/ball/character_models.h"
 #include "game/foundation/event_manager.h"
 #include "game/foundation/player_prefs_controller.h"
 #include "platform/vibration.h"
@@ -47,7 +48,7 @@ void HomeManager::Start() {
 }
 
 void HomeManager::ChangeCharacter() {
-  const int selected = PlayerPrefsController::GetPlayerType();
+  const int selected = CharacterModels::Selected();
   for (std::size_t i = 0; i < mainCharacters.size(); ++i)
     if (mainCharacters[i]) mainCharacters[i]->SetActive(static_cast<int>(i) == selected);
   PlayerColorAsked.Raise();

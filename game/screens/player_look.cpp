@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "game/foundation/player_prefs_controller.h"
+#include "game/ball/character_models.h"
 
 namespace {
 
@@ -15,8 +15,7 @@ constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
 }  // namespace
 
 void PlayerLook::SetPlayerColor() {
-  const int selected = PlayerPrefsController::GetPlayerType();
-  if (selected < 0 || selected > 10) return;
+  const int selected = CharacterModels::Selected();
   if (playerColor.size() < kMinPaletteSize) {
     engine::log::Error("player look: the palette has {} colours, it needs at least {}", playerColor.size(),
                        kMinPaletteSize);
@@ -43,6 +42,8 @@ void PlayerLook::SetPlayerColor() {
     case 7: trail(kRed); break;
     case 9:
     case 10: trail(playerColor[0]); break;
+    // The crystal came after the palette was laid out: its trail takes its own colour.
+    case 11: trail(CharacterModels::SignatureColors()[11]); break;
     default: break;
   }
 }

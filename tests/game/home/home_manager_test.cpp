@@ -112,6 +112,16 @@ TEST_F(HomeBallTest, OnlyTheChosenCharactersLookIsShown) {
     EXPECT_EQ(m.mainCharacters[i]->activeSelf(), i == 3) << i;
 }
 
+TEST_F(HomeBallTest, ASelectionWithNoSuchBallShowsTheDefaultBall) {
+  HomeManager& m = Build();
+  for (const int stored : {-2, static_cast<int>(m.mainCharacters.size()), 1000}) {
+    PlayerPrefsController::SetPlayerType(stored);
+    EventManager::GetInstance()->CallChangeCharacter();
+    for (std::size_t i = 0; i < m.mainCharacters.size(); ++i)
+      EXPECT_EQ(m.mainCharacters[i]->activeSelf(), i == 0) << stored << " look " << i;
+  }
+}
+
 TEST_F(HomeBallTest, ADisabledHomeBallNoLongerHearsTheShop) {
   HomeManager& m = Build();
   m.SetEnabled(false);

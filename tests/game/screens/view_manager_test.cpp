@@ -3,6 +3,7 @@
 // bad input of hammered keys and taps during scene changes.
 #include "game/screens/view_manager.h"
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "engine/storage/prefs_store.h"
 #include "engine/ui/text.h"
 #include "flow_fixture.h"
+#include "game/ball/character_models.h"
 #include "game/foundation/event_manager.h"
 #include "game/foundation/player_prefs_controller.h"
 #include "game/level/ingame_manager.h"
@@ -407,9 +409,11 @@ TEST_F(FlowTest, ASecondDirectorRemovesItselfAndTheFirstKeepsItsState) {
 
 TEST_F(FlowTest, TheDefaultCharacterTakesOnePaletteColourForBallAndTrail) {
   StartAtHome();
-  engine::Prefs::SetInt("selected_type", 0);
   ViewManager& d = director();
+  // A stored selection this build has no ball for shows the default ball, coloured like it.
   for (int i = 0; i < 8; ++i) {
+    const int stored[] = {0, -1, CharacterModels::kCount, 0, 99, 0, INT_MIN, 0};
+    engine::Prefs::SetInt("selected_type", stored[i]);
     d.SetPlayerColor();
     const glm::vec4 body = d.look.playerMat->color();
     EXPECT_EQ(d.look.playerTrailMat->GetColor("_EmissionColor"), body);
@@ -442,22 +446,22 @@ TEST_P(TrailColourTest, OtherCharactersOnlyRecolourTheTrail) {
   EXPECT_EQ(d.look.playerTrailMat->GetColor("_EmissionColor"), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Characters, TrailColourTest,
-                         ::testing::Values(TrailCase{1, [](const auto& p) { return p[10]; }},
-                                           TrailCase{2, [](const auto& p) { return p[9]; }},
-                                           TrailCase{3, [](const auto& p) { return p[4]; }},
-                                           TrailCase{4, [](const auto&) { return glm::vec4(1, 1, 1, 1); }},
-                                           TrailCase{5, [](const auto& p) { return p[4]; }},
-                                           TrailCase{6, [](const auto&) { return glm::vec4(0, 0, 0, 1); }},
-                                           TrailCase{7, [](const auto&) { return glm::vec4(1, 0, 0, 1); }},
-                                           TrailCase{8, [](const auto& p) { return p[4]; }},
-                                           TrailCase{9, [](const auto& p) { return p[0]; }},
-                                           TrailCase{10, [](const auto& p) { return p[0]; }},
-                                           TrailCase{11, nullptr}, TrailCase{-1, nullptr}),
-                         [](const ::testing::TestParamInfo<TrailCase>& p) {
-                           return "Character" +
-                                  std::to_string(p.param.character < 0 ? 99 : p.param.character);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Characters, TrailColourTest,
+    ::testing::Values(TrailCase{1, [](const auto& p) { return p[10]; }},
+                      TrailCase{2, [](const auto& p) { return p[9]; }},
+                      TrailCase{3, [](const auto& p) { return p[4]; }},
+                      TrailCase{4, [](const auto&) { return glm::vec4(1, 1, 1, 1); }},
+                      TrailCase{5, [](const auto& p) { return p[4]; }},
+                      TrailCase{6, [](const auto&) { return glm::vec4(0, 0, 0, 1); }},
+                      TrailCase{7, [](const auto&) { return glm::vec4(1, 0, 0, 1); }},
+                      TrailCase{8, [](const auto& p) { return p[4]; }},
+                      TrailCase{9, [](const auto& p) { return p[0]; }},
+                      TrailCase{10, [](const auto& p) { return p[0]; }},
+                      TrailCase{11, [](const auto&) { return CharacterModels::SignatureColors()[11]; }}),
+    [](const ::testing::TestParamInfo<TrailCase>& p) {
+      return "Character" + std::to_string(p.param.character < 0 ? 99 : p.param.character);
+    });
 
 // ------------------------------------------------------------------------------ bad input
 
