@@ -1,5 +1,5 @@
-// The overlays of the persistent interface: settings, pause, tutorial, the two shops and the
-// toast.
+// The overlays of the persistent interface: settings, pause, tutorial, the coin shop and the
+// toast (the character shop has its own file).
 #include <string>
 
 #include "engine/core/node.h"
@@ -19,7 +19,6 @@
 #include "game/screens/ui_theme.h"
 #include "game/services/coin_shop.h"
 #include "game/services/rewarded_ad_button.h"
-#include "game/services/shop_frame.h"
 
 namespace game::parts {
 namespace {
@@ -187,18 +186,6 @@ TutorialPanel* BuildTutorial(engine::Node* canvas) {
                     kButtonWidth, theme::kPrimary, icon::kCheck)
       ->AddListener([panel] { panel->Close(); });
   return panel;
-}
-
-ShopFrame* BuildCharacterShop(engine::Node* canvas) {
-  engine::Node* root = OverlayRoot(canvas, "CharacterShop");
-  auto* shop = root->AddComponent<ShopFrame>();
-  engine::Node* card = Card(root, kShopCard, "CHARACTERS");
-  CloseButton(card)->AddListener([shop] { shop->Close(); });
-  shop->coinAmt = CoinBalance(card, "Balance", {0.5f, 0.5f}, {0.0f, 30.0f});
-  theme::PillButton(card, "GetCoins", "GET COINS", {0.5f, 0.5f}, {0.0f, -220.0f}, kButtonWidth, theme::kGold,
-                    icon::kCart)
-      ->AddListener([shop] { shop->OpenCoinShop(); });
-  return shop;
 }
 
 CoinShop* BuildCoinShop(engine::Node* canvas) {

@@ -2,6 +2,7 @@
 // Pieces shared by the builders of the persistent interface: screen roots, centred panels
 // with a title band and a close button, the slash that marks a switched-off icon, and the
 // screens' builders themselves. Internal to game/scenes.
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 
 namespace engine {
 class Button;
+class Material;
 class Node;
 class Text;
 }  // namespace engine
@@ -45,6 +47,9 @@ engine::Text* CoinBalance(engine::Node* parent, std::string name, glm::vec2 anch
 HomeViewController* BuildHome(engine::Node* canvas, const std::string& storePackageId);
 LoadingViewController* BuildLoading(engine::Node* canvas);
 ShopFrame* BuildCharacterShop(engine::Node* canvas);
+// The shop's 3D row of looks, filmed into the shop's page window; `defaultBall` is the
+// material of the plain ball (the director's, so the shop shows the colour the game uses).
+void BuildShopStage(ShopFrame& shop, const std::shared_ptr<engine::Material>& defaultBall);
 CoinShop* BuildCoinShop(engine::Node* canvas);
 SettingPanel* BuildSettings(engine::Node* canvas);
 PausePanel* BuildPause(engine::Node* canvas);

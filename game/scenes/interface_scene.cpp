@@ -198,6 +198,7 @@ ViewManager* BuildInterface(engine::World& world, const InterfaceSettings& setti
   director->look.playerTrailMat = engine::Material::Create(kTrailShader);
   director->look.playerTrailMat->SetName("PlayerTrailMaterial");
   director->look.playerTrailMat->SetColor("_EmissionColor", director->look.playerColor.front());
+  parts::BuildShopStage(*director->characterShop, director->look.playerMat);
   return director;
 }
 

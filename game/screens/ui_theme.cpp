@@ -21,10 +21,11 @@ constexpr const char* kIconFontFile = "fonts/fontawesome-webfont.ttf";
 std::vector<uint32_t> IconCodepoints() {
   std::vector<uint32_t> cps;
   for (const char* glyph :
-       {icon::kPlay,   icon::kPause, icon::kGear,  icon::kHome,   icon::kRedo,    icon::kClose,
-        icon::kVolume, icon::kMute,  icon::kMusic, icon::kMobile, icon::kStar,    icon::kTrophy,
-        icon::kListOl, icon::kShare, icon::kCart,  icon::kFilm,   icon::kCircle,  icon::kFire,
-        icon::kHandUp, icon::kBars,  icon::kCheck, icon::kUser,   icon::kTwitter, icon::kFacebook}) {
+       {icon::kPlay,   icon::kPause,       icon::kGear,        icon::kHome,   icon::kRedo,    icon::kClose,
+        icon::kVolume, icon::kMute,        icon::kMusic,       icon::kMobile, icon::kStar,    icon::kTrophy,
+        icon::kListOl, icon::kShare,       icon::kCart,        icon::kFilm,   icon::kCircle,  icon::kFire,
+        icon::kHandUp, icon::kBars,        icon::kCheck,       icon::kUser,   icon::kTwitter, icon::kFacebook,
+        icon::kLock,   icon::kChevronLeft, icon::kChevronRight}) {
     engine::DecodeUtf8(glyph, cps);
   }
   return cps;

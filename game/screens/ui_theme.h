@@ -49,30 +49,33 @@ inline constexpr float kMargin = 48.0f;  // from the screen edges, inside the sa
 
 // ---- icons (FontAwesome 4 code points, as UTF-8) ----
 namespace icon {
-inline constexpr const char* kPlay = "\xef\x81\x8b";      // U+F04B
-inline constexpr const char* kPause = "\xef\x81\x8c";     // U+F04C
-inline constexpr const char* kGear = "\xef\x80\x93";      // U+F013
-inline constexpr const char* kHome = "\xef\x80\x95";      // U+F015
-inline constexpr const char* kRedo = "\xef\x80\x9e";      // U+F01E (replay)
-inline constexpr const char* kClose = "\xef\x80\x8d";     // U+F00D
-inline constexpr const char* kVolume = "\xef\x80\xa8";    // U+F028
-inline constexpr const char* kMute = "\xef\x80\xa6";      // U+F026 (volume off)
-inline constexpr const char* kMusic = "\xef\x80\x81";     // U+F001
-inline constexpr const char* kMobile = "\xef\x84\x8b";    // U+F10B (vibration)
-inline constexpr const char* kStar = "\xef\x80\x85";      // U+F005
-inline constexpr const char* kTrophy = "\xef\x82\x91";    // U+F091 (achievements)
-inline constexpr const char* kListOl = "\xef\x83\x8b";    // U+F0CB (leaderboard)
-inline constexpr const char* kShare = "\xef\x87\xa0";     // U+F1E0
-inline constexpr const char* kCart = "\xef\x81\xba";      // U+F07A (shop)
-inline constexpr const char* kFilm = "\xef\x80\x88";      // U+F008 (video)
-inline constexpr const char* kCircle = "\xef\x84\x91";    // U+F111 (coin body)
-inline constexpr const char* kFire = "\xef\x81\xad";      // U+F06D
-inline constexpr const char* kHandUp = "\xef\x82\xa6";    // U+F0A6 (tap)
-inline constexpr const char* kBars = "\xef\x83\x89";      // U+F0C9 (menu)
-inline constexpr const char* kCheck = "\xef\x80\x8c";     // U+F00C
-inline constexpr const char* kUser = "\xef\x80\x87";      // U+F007 (characters)
-inline constexpr const char* kTwitter = "\xef\x82\x99";   // U+F099
-inline constexpr const char* kFacebook = "\xef\x82\x9a";  // U+F09A
+inline constexpr const char* kPlay = "\xef\x81\x8b";          // U+F04B
+inline constexpr const char* kPause = "\xef\x81\x8c";         // U+F04C
+inline constexpr const char* kGear = "\xef\x80\x93";          // U+F013
+inline constexpr const char* kHome = "\xef\x80\x95";          // U+F015
+inline constexpr const char* kRedo = "\xef\x80\x9e";          // U+F01E (replay)
+inline constexpr const char* kClose = "\xef\x80\x8d";         // U+F00D
+inline constexpr const char* kVolume = "\xef\x80\xa8";        // U+F028
+inline constexpr const char* kMute = "\xef\x80\xa6";          // U+F026 (volume off)
+inline constexpr const char* kMusic = "\xef\x80\x81";         // U+F001
+inline constexpr const char* kMobile = "\xef\x84\x8b";        // U+F10B (vibration)
+inline constexpr const char* kStar = "\xef\x80\x85";          // U+F005
+inline constexpr const char* kTrophy = "\xef\x82\x91";        // U+F091 (achievements)
+inline constexpr const char* kListOl = "\xef\x83\x8b";        // U+F0CB (leaderboard)
+inline constexpr const char* kShare = "\xef\x87\xa0";         // U+F1E0
+inline constexpr const char* kCart = "\xef\x81\xba";          // U+F07A (shop)
+inline constexpr const char* kFilm = "\xef\x80\x88";          // U+F008 (video)
+inline constexpr const char* kCircle = "\xef\x84\x91";        // U+F111 (coin body)
+inline constexpr const char* kFire = "\xef\x81\xad";          // U+F06D
+inline constexpr const char* kHandUp = "\xef\x82\xa6";        // U+F0A6 (tap)
+inline constexpr const char* kBars = "\xef\x83\x89";          // U+F0C9 (menu)
+inline constexpr const char* kCheck = "\xef\x80\x8c";         // U+F00C
+inline constexpr const char* kUser = "\xef\x80\x87";          // U+F007 (characters)
+inline constexpr const char* kTwitter = "\xef\x82\x99";       // U+F099
+inline constexpr const char* kFacebook = "\xef\x82\x9a";      // U+F09A
+inline constexpr const char* kLock = "\xef\x80\xa3";          // U+F023
+inline constexpr const char* kChevronLeft = "\xef\x81\x93";   // U+F053
+inline constexpr const char* kChevronRight = "\xef\x81\x94";  // U+F054
 }  // namespace icon
 
 const std::shared_ptr<engine::Font>& DisplayFont();
