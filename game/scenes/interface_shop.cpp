@@ -22,6 +22,7 @@
 #include "game/ball/character_models.h"
 #include "game/foundation/player_prefs_controller.h"
 #include "game/scenes/interface_parts.h"
+#include "game/screens/toast.h"
 #include "game/screens/ui_theme.h"
 #include "game/screens/view_manager.h"
 #include "game/services/shop_frame.h"
@@ -121,6 +122,11 @@ ShopFrame* BuildCharacterShop(engine::Node* canvas) {
   auto* snap = w->AddComponent<engine::SnapScrollRect>();
   snap->clickSound = [] {
     if (ViewManager* director = ViewManager::Instance()) director->PlayClickButtonSound();
+  };
+  shop->clickSound = snap->clickSound;
+  shop->showToast = [](std::string_view message, float seconds) {
+    if (ViewManager* director = ViewManager::Instance())
+      if (director->toast) director->toast->ShowMessage(message, seconds);
   };
   shop->snapScrollRect = snap;
   theme::IconButton(card, "Previous", icon::kChevronLeft, {0.5f, 0.5f}, {-kArrowX, kWindowY},

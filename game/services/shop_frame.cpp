@@ -15,8 +15,6 @@
 #include "game/ball/character_models.h"
 #include "game/foundation/event_manager.h"
 #include "game/foundation/player_prefs_controller.h"
-#include "game/screens/toast.h"
-#include "game/screens/view_manager.h"
 
 void ShopFrame::RemapReferences(const engine::Remap& remap) {
   snapScrollRect = remap(snapScrollRect);
@@ -108,8 +106,7 @@ void ShopFrame::TracePage(int index) {
 }
 
 void ShopFrame::SelectTypeClick() {
-  ViewManager* director = ViewManager::Instance();
-  if (director) director->PlayClickButtonSound();
+  if (clickSound) clickSound();
   const int index = snapScrollRect ? snapScrollRect->index : 0;
   EventManager* hub = EventManager::GetInstance();
   if (IsOwned(index)) {
@@ -121,7 +118,7 @@ void ShopFrame::SelectTypeClick() {
   const int price = Price(index);
   if (PlayerPrefsController::GetCurrency() < price) {
     hub->CallCoinShop();
-    if (director && director->toast) director->toast->ShowMessage(kNotEnoughCoins, kToastSeconds);
+    if (showToast) showToast(kNotEnoughCoins, kToastSeconds);
     return;
   }
   // Paid, unlocked and selected together: a kill in between must never cost coins for nothing.

@@ -7,6 +7,8 @@
 // (OnCharacterShopOpen, OnCharacterShopClosed); tells the others through the hub
 // (OnChangeCharacter, then OnChangeCoinAmt; OnCoinShop when coins are short).
 #include <array>
+#include <functional>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
@@ -60,6 +62,10 @@ class ShopFrame : public engine::Behaviour<ShopFrame> {
   // Canvas units per label size unit: the interface's canvas is larger than the one the label
   // sizes were chosen for.
   float fontScale = 1.0f;
+  // The screens' UI click and the toast (the director's), handed in by the interface so the
+  // shop does not reach up into the screens.
+  std::function<void()> clickSound;
+  std::function<void(std::string_view message, float seconds)> showToast;
 
   static int Price(int index);
   // Characters 0 and 1 come with the game; the others once "unlocked_type_<i>" is set.
