@@ -252,15 +252,15 @@ void ViewManager::HandleBackKey() {
   // A video over the game has the back key to itself (its close control).
   if (platform::Advertising::Get().IsShowing()) return;
   if (IngameManager* level = IngameManager::Instance()) {
-    DoBackAction(screens_.BackInLevel(level->IngameState(), Screens()));
+    DoBackAction(screens_.BackInLevel(level->IngameState(), Screens()), level);
   } else {
-    DoBackAction(screens_.BackElsewhere(Screens()));
+    DoBackAction(screens_.BackElsewhere(Screens()), nullptr);
   }
 }
 
-void ViewManager::DoBackAction(ScreenStack::BackAction action) {
+// `level` is the running level manager, or nullptr outside the level scene.
+void ViewManager::DoBackAction(ScreenStack::BackAction action, IngameManager* level) {
   using Action = ScreenStack::BackAction;
-  IngameManager* level = IngameManager::Instance();
   EventManager& hub = Hub();
   switch (action) {
     case Action::Nothing: return;

@@ -136,7 +136,7 @@ class ViewManager : public engine::Behaviour<ViewManager>,
   void OnTutorialShown();
   void InitializeAds();
   void HandleBackKey();
-  void DoBackAction(ScreenStack::BackAction action);
+  void DoBackAction(ScreenStack::BackAction action, IngameManager* level);
   engine::Routine CRMovingRect(engine::RectTransform* rect, glm::vec2 startPos, glm::vec2 endPos,
                                float movingTime);
   engine::Routine CRScalingRect(engine::RectTransform* rect, glm::vec2 startScale, glm::vec2 endScale,
