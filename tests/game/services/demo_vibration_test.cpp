@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/core/node.h"
 #include "engine/core/trace.h"
 #include "engine/core/world.h"
 #include "engine/storage/prefs_store.h"
+#include "game/ball/player_controller.h"
 #include "game/foundation/player_prefs_controller.h"
 #include "platform/vibration.h"
 #include "platform/vibration_desktop.h"
@@ -70,6 +72,17 @@ INSTANTIATE_TEST_SUITE_P(Settings, VibrationSettingTest,
                          [](const ::testing::TestParamInfo<SettingCase>& p) {
                            return std::string(p.param.name);
                          });
+
+// The ball asks for its pulses on a class-wide event; the component answers while enabled,
+// through the same setting as the game's own pulses.
+TEST_F(VibrationTest, TheBallsRequestsArePulsedWhileTheComponentIsEnabled) {
+  engine::Prefs::SetInt(PlayerPrefsController::Vibration_PPK, 1);
+  PlayerController::VibrationAsked.Raise(PlayerController::kJumpVibration);
+  vibration->node()->SetActive(false);
+  PlayerController::VibrationAsked.Raise(PlayerController::kDeathVibration);
+  ASSERT_EQ(scripted->requests().size(), 1u);
+  EXPECT_EQ(scripted->requests()[0].durations, std::vector<int64_t>{PlayerController::kJumpVibration});
+}
 
 TEST_F(VibrationTest, AFreshInstallVibratesOnceTheFacadeHasStarted) {
   world.CreateNode("PlayerPrefs")->AddComponent<PlayerPrefsController>();

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,7 +20,9 @@
 #include "engine/core/trace.h"
 #include "engine/core/world.h"
 #include "engine/storage/prefs_store.h"
+#include "game/ball/player_controller.h"
 #include "game/foundation/event_manager.h"
+#include "game/level/ingame_manager.h"
 #include "game/services/services_manager.h"
 
 namespace {
@@ -49,9 +52,16 @@ class SoundManagerTest : public ::testing::Test {
     world.BeginBatch();
     auto* manager = world.CreateNode(name)->AddComponent<SoundManager>();
     manager->background = Tone("music", 4.0f, engine::AudioClip::Kind::Music);
-    for (SoundClip* clip : {&manager->button, &manager->jump, &manager->normalBreakStack,
-                            &manager->immortalBreakStack, &manager->passedLevel, &manager->playerDied})
-      *clip = Tone("jump", 0.3f, engine::AudioClip::Kind::Sound);
+    // Each clip is named after its field, so the trace tells them apart.
+    const std::pair<SoundClip*, const char*> clips[] = {
+        {&manager->button, "button"},
+        {&manager->jump, "jump"},
+        {&manager->normalBreakStack, "normalBreakStack"},
+        {&manager->immortalBreakStack, "immortalBreakStack"},
+        {&manager->passedLevel, "passedLevel"},
+        {&manager->playerDied, "playerDied"},
+    };
+    for (const auto& [clip, clipName] : clips) *clip = Tone(clipName, 0.3f, engine::AudioClip::Kind::Sound);
     world.EndBatch();
     return manager;
   }
@@ -201,6 +211,37 @@ TEST_F(SoundManagerTest, PlayedSoundsGoToTheTraceByTheirClipsName) {
   std::filesystem::remove(file);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find(R"("ev":"sound","clip":"jump")"), std::string::npos) << lines[0];
+}
+
+// Gameplay names its sounds on class-wide events; the run's services object plays the clip
+// for each, once however many services objects were made, and only while it is enabled.
+TEST_F(SoundManagerTest, TheServicesPlayTheClipGameplayAsksForOnceAndOnlyWhileEnabled) {
+  using Kelvaro::GameSound;
+  auto* services = world.CreateNode("Services")->AddComponent<ServicesManager>();
+  services->soundManager = sound;
+  world.CreateNode("Services 2")->AddComponent<ServicesManager>()->soundManager = sound;
+  Frames(1);
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / "vorlintz_gameplay_sound_trace.jsonl";
+  ASSERT_TRUE(engine::Trace::Open(file));
+  PlayerController::SoundAsked.Raise(GameSound::Jump);
+  PlayerController::SoundAsked.Raise(GameSound::NormalBreakStack);
+  PlayerController::SoundAsked.Raise(GameSound::ImmortalBreakStack);
+  PlayerController::SoundAsked.Raise(GameSound::PlayerDied);
+  IngameManager::SoundAsked.Raise(GameSound::PassedLevel);
+  services->node()->SetActive(false);
+  PlayerController::SoundAsked.Raise(GameSound::Jump);
+  IngameManager::SoundAsked.Raise(GameSound::PassedLevel);
+  engine::Trace::Close();
+  std::ifstream in(file);
+  std::vector<std::string> clips;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t at = line.find(R"("clip":")");
+    if (at != std::string::npos) clips.push_back(line.substr(at + 8, line.find('"', at + 8) - at - 8));
+  }
+  std::filesystem::remove(file);
+  EXPECT_EQ(clips, (std::vector<std::string>{"jump", "normalBreakStack", "immortalBreakStack", "playerDied",
+                                             "passedLevel"}));
 }
 
 TEST(ServicesManagerTest, ALaterServicesObjectRemovesItselfAndTheFirstStays) {
