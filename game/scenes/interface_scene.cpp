@@ -143,19 +143,23 @@ void BuildSharing(engine::Node* canvas, const InterfaceSettings& settings) {
   auto* screenShot = canvas->AddComponent<ShareScreenShot>();
   screenShot->storeLink = settings.storeLink;
 
-  auto bind = [canvas](const char* path, std::function<void()> action) {
+  // `replace`: the share operation plays the click itself, so the view's own click-only
+  // handler would make one press click twice.
+  auto bind = [canvas](const char* path, std::function<void()> action, bool replace = false) {
     engine::Node* n = canvas->Find(path);
     auto* button = n ? n->GetComponent<engine::Button>() : nullptr;
     if (!button) {
       engine::log::Error("interface: no share button at {}", path);
       return;
     }
+    if (replace) button->RemoveAllListeners();
     button->AddListener(std::move(action));
   };
   bind("Home/Shares/NativeShare", [share] { share->CreateScreenshotAndShare(); });
   bind("Home/Shares/TwitterShare", [share] { share->TwitterShare(); });
   bind("Home/Shares/FacebookShare", [share] { share->FacebookShare(); });
-  bind("Ingame/End/Share", [screenShot] { screenShot->ShareScreen(); });
+  bind(
+      "Ingame/End/Share", [screenShot] { screenShot->ShareScreen(); }, /*replace=*/true);
 }
 
 constexpr const char* kBallShader = "Custom/self-illumni-spec";

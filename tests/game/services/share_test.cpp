@@ -17,6 +17,7 @@
 #include "engine/render/renderer.h"
 #include "engine/storage/prefs_store.h"
 #include "game/foundation/player_prefs_controller.h"
+#include "game/level/ingame_manager.h"
 #include "game/services/native_share_manager.h"
 #include "game/services/share_manager.h"
 #include "game/services/share_screen_shot.h"
@@ -290,6 +291,23 @@ TEST_F(ShareButtonsTest, HomeWebSharesOpenTheirLinks) {
   ASSERT_EQ(urls.size(), 2u);
   EXPECT_NE(urls[0].find("/intent/tweet?text=Hey+Guys%21"), std::string::npos) << urls[0];
   EXPECT_NE(urls[1].find("/dialog/feed?app_id="), std::string::npos) << urls[1];
+}
+
+TEST_F(ShareButtonsTest, EndScreenShareClicksOnceAndAFailedCaptureLeavesItUsable) {
+  StartInLevel(12);
+  IngameManager::Instance()->GameOver();
+  ASSERT_TRUE(RunUntil([&] { return Shown("Ingame/End"); }, 2.0f));
+  Frames(40);  // the texts slide in
+  OpenTrace();
+  // A run with no frame to read: each press fails, says so once, and the next press tries again.
+  for (int press = 0; press < 2; ++press) Click("Canvas/Ingame/End/Share");
+  EXPECT_EQ(TraceLines("\"clip\":\"click\"").size(), 2u);
+  ASSERT_EQ(quiet.errors.size(), 2u);
+  EXPECT_NE(quiet.errors[1].find("share: the screenshot could not be shared"), std::string::npos)
+      << quiet.errors[1];
+  auto* screenShot = world.Find("Canvas")->GetComponent<ShareScreenShot>();
+  ASSERT_NE(screenShot, nullptr);
+  EXPECT_FALSE(screenShot->isProcessing);
 }
 
 }  // namespace
