@@ -206,6 +206,7 @@ void GlBackend::ReleaseQueued() {
       case GpuObjectKind::Texture:
         if (boundTexture_ == h) boundTexture_ = 0;
         ReleaseTarget(h);
+        if (boundGlyphTexture_ == h) boundGlyphTexture_ = 0;
         glDeleteTextures(1, &h);
         break;
       case GpuObjectKind::Buffer: glDeleteBuffers(1, &h); break;
@@ -244,9 +245,12 @@ bool GlBackend::Build(Program& p, const char* label, const char* vertex, const c
   p.groundAmbient = glGetUniformLocation(prog, "u_GroundAmbient");
   p.mainTex = glGetUniformLocation(prog, "u_MainTex");
   p.screenSize = glGetUniformLocation(prog, "u_ScreenSize");
+  p.glyphTex = glGetUniformLocation(prog, "u_GlyphTex");
+  p.paged = glGetUniformLocation(prog, "u_Paged");
   glUseProgram(prog);
   boundProgram_ = prog;
   if (p.mainTex >= 0) glUniform1i(p.mainTex, 0);
+  if (p.glyphTex >= 0) glUniform1i(p.glyphTex, 1);
   return gl::Check("glLinkProgram");
 }
 
@@ -302,6 +306,18 @@ void GlBackend::ApplyMaterial(Program& p, const Material& m) {
   }
 }
 
+void GlBackend::BindGlyphTexture(Texture* t) {
+  // Uploads (if needed) through unit 0, then moves the texture to unit 1.
+  BindTexture(t);
+  const GLuint handle = boundTexture_;
+  if (boundGlyphTexture_ != handle) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, handle);
+    glActiveTexture(GL_TEXTURE0);
+    boundGlyphTexture_ = handle;
+  }
+}
+
 void GlBackend::BindTexture(Texture* t) {
   GLuint handle = whiteTexture_;
   if (t && t->width() > 0 && t->height() > 0) {
@@ -321,9 +337,19 @@ void GlBackend::BindTexture(Texture* t) {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      // A render target only needs its storage: a camera fills it.
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   t->renderTarget() ? nullptr : t->pixels().data());
+      if (t->format() == TextureFormat::Alpha8) {
+        // Sampled as white with the coverage as alpha, so every shader reads it like RGBA.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t->width(), t->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     t->pixels().data());
+      } else {
+        // A render target only needs its storage: a camera fills it.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     t->renderTarget() ? nullptr : t->pixels().data());
+      }
       t->gpuVersion = t->version();
       if (!gl::Check("glTexImage2D"))
         log::Error("Texture '{}' ({}x{}) failed to upload", t->name(), t->width(), t->height());
@@ -646,6 +672,12 @@ void GlBackend::DrawUi(const RenderFrame& frame) {
     } else if (scissor) {
       glDisable(GL_SCISSOR_TEST);
       scissor = false;
+    }
+    const bool paged = c.glyphs != nullptr;
+    if (paged) BindGlyphTexture(c.glyphs);
+    if (ui_.paged >= 0 && paged != uiPaged_) {
+      glUniform1i(ui_.paged, paged ? 1 : 0);
+      uiPaged_ = paged;
     }
     BindTexture(c.texture);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,

@@ -34,7 +34,7 @@ class GlBackend : public RenderBackend {
     uint32_t id = 0;
     bool tried = false;
     int viewProj = -1, cameraPos = -1, sunDir = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1;
-    int mainTex = -1, screenSize = -1;
+    int mainTex = -1, screenSize = -1, glyphTex = -1, paged = -1;
     std::vector<int> properties;  // by the shader's property order
     bool linearColors = false;
     uint32_t passStamp = 0;  // frame uniforms are set once per pass
@@ -54,6 +54,8 @@ class GlBackend : public RenderBackend {
   void UseProgram(Program& p, const CameraPass& pass, const Lighting& lighting);
   void ApplyMaterial(Program& p, const Material& m);
   void BindTexture(Texture* texture);
+  // The same on texture unit 1 (the UI's glyph page), leaving unit 0 active.
+  void BindGlyphTexture(Texture* texture);
   bool EnsureMesh(const Mesh& mesh);
   void Upload(StreamBuffer& buffer, uint32_t target, const void* data, std::size_t bytes);
   void SetBlend(Blend b);
@@ -94,6 +96,8 @@ class GlBackend : public RenderBackend {
   uint32_t passStamp_ = 0;
   uint32_t boundProgram_ = 0;
   uint32_t boundTexture_ = 0;
+  uint32_t boundGlyphTexture_ = 0;
+  bool uiPaged_ = false;  // the UI program's u_Paged (false after linking)
   Blend blend_ = Blend::Unknown;
   int depthTest_ = -1, depthWrite_ = -1, cull_ = -1, depthOffset_ = -1;
 };

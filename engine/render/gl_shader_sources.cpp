@@ -171,14 +171,21 @@ void main() {
 }
 )";
 
+// highp: page coordinates must resolve single texels of a 2048-texel page.
 constexpr const char* kUiFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 in vec2 v_UV;
 in vec4 v_Color;
 uniform sampler2D u_MainTex;
+// Atlas commands: u from 2 on reads the glyph page (single channel, sampled as white).
+uniform sampler2D u_GlyphTex;
+uniform bool u_Paged;
 out vec4 o_Color;
 void main() {
-  o_Color = texture(u_MainTex, v_UV) * v_Color;
+  if (u_Paged && v_UV.x >= 2.0)
+    o_Color = texture(u_GlyphTex, v_UV - vec2(2.0, 0.0)) * v_Color;
+  else
+    o_Color = texture(u_MainTex, v_UV) * v_Color;
 }
 )";
 

@@ -1,6 +1,7 @@
 #include "engine/render/texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -8,21 +9,30 @@
 
 namespace engine {
 namespace {
-constexpr std::size_t kBytesPerPixel = 4;
+std::atomic<uint64_t> gNextId{1};
 
-std::size_t ExpectedBytes(int width, int height) {
+uint64_t NextId() { return gNextId.fetch_add(1, std::memory_order_relaxed); }
+
+std::size_t ExpectedBytes(int width, int height, TextureFormat format) {
   if (width <= 0 || height <= 0) return 0;
-  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kBytesPerPixel;
+  const std::size_t bytes = format == TextureFormat::Alpha8 ? 1 : 4;
+  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bytes;
 }
 }  // namespace
 
 Texture::Texture(std::string name, int width, int height, std::vector<uint8_t> rgba, bool linearFilter)
+    : Texture(std::move(name), width, height, std::move(rgba), linearFilter, TextureFormat::Rgba8) {}
+
+Texture::Texture(std::string name, int width, int height, std::vector<uint8_t> pixels, bool linearFilter,
+                 TextureFormat format)
     : name_(std::move(name)),
       width_(width),
       height_(height),
-      rgba_(std::move(rgba)),
-      linearFilter_(linearFilter) {
-  const std::size_t expected = ExpectedBytes(width_, height_);
+      rgba_(std::move(pixels)),
+      linearFilter_(linearFilter),
+      format_(format),
+      id_(NextId()) {
+  const std::size_t expected = ExpectedBytes(width_, height_, format_);
   if (rgba_.size() != expected) {
     // A transparent image of the right size keeps every consumer's indexing safe; the log
     // says which generator produced the wrong buffer.
@@ -33,9 +43,9 @@ Texture::Texture(std::string name, int width, int height, std::vector<uint8_t> r
 }
 
 std::shared_ptr<Texture> Texture::RenderTarget(std::string name, int width, int height) {
-  auto t =
-      std::make_shared<Texture>(std::move(name), std::max(1, width), std::max(1, height),
-                                std::vector<uint8_t>(ExpectedBytes(std::max(1, width), std::max(1, height))));
+  auto t = std::make_shared<Texture>(
+      std::move(name), std::max(1, width), std::max(1, height),
+      std::vector<uint8_t>(ExpectedBytes(std::max(1, width), std::max(1, height), TextureFormat::Rgba8)));
   // Its pixels live on the GPU only: the CPU copy would never be current.
   t->rgba_.clear();
   t->rgba_.shrink_to_fit();
@@ -50,6 +60,8 @@ Texture::Texture(const Texture& other)
       rgba_(other.rgba_),
       linearFilter_(other.linearFilter_),
       renderTarget_(other.renderTarget_),
+      format_(other.format_),
+      id_(NextId()),
       version_(other.version_) {}
 
 Texture& Texture::operator=(const Texture& other) {
@@ -62,6 +74,8 @@ Texture& Texture::operator=(const Texture& other) {
   rgba_ = other.rgba_;
   linearFilter_ = other.linearFilter_;
   renderTarget_ = other.renderTarget_;
+  format_ = other.format_;
+  id_ = NextId();
   ++version_;
   return *this;
 }
@@ -76,6 +90,8 @@ Texture::Texture(Texture&& other) noexcept
       rgba_(std::move(other.rgba_)),
       linearFilter_(other.linearFilter_),
       renderTarget_(other.renderTarget_),
+      format_(other.format_),
+      id_(std::exchange(other.id_, NextId())),
       version_(other.version_) {}
 
 Texture& Texture::operator=(Texture&& other) noexcept {
@@ -90,6 +106,8 @@ Texture& Texture::operator=(Texture&& other) noexcept {
   rgba_ = std::move(other.rgba_);
   linearFilter_ = other.linearFilter_;
   renderTarget_ = other.renderTarget_;
+  format_ = other.format_;
+  id_ = std::exchange(other.id_, NextId());
   // Past any version the GPU copy might have, so nothing stale is kept.
   version_ = other.version_ + 1;
   return *this;
@@ -98,7 +116,7 @@ Texture& Texture::operator=(Texture&& other) noexcept {
 Texture::~Texture() { GpuReleaseQueue::Release(GpuObjectKind::Texture, gpuContext, gpuHandle); }
 
 void Texture::SetPixels(std::vector<uint8_t> rgba) {
-  const std::size_t expected = ExpectedBytes(width_, height_);
+  const std::size_t expected = ExpectedBytes(width_, height_, format_);
   if (rgba.size() != expected) {
     log::Error("Texture '{}': SetPixels with {} bytes for {}x{} (expected {}); pixels left unchanged", name_,
                rgba.size(), width_, height_, expected);

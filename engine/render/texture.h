@@ -1,6 +1,6 @@
 #pragma once
-// Texture: an RGBA8 image kept on the CPU and uploaded to the GPU lazily by the GL backend,
-// so textures can be made (generated sprites, font atlases) before a context exists and in
+// Texture: an RGBA8 (or single-channel coverage) image kept on the CPU and uploaded to the GPU lazily by the
+// GL backend, so textures can be made (generated sprites, font atlases) before a context exists and in
 // headless runs. Shared by sprites, particles and the UI.
 #include <cstdint>
 #include <memory>
@@ -8,6 +8,10 @@
 #include <vector>
 
 namespace engine {
+
+// Rgba8: four bytes a pixel. Alpha8: one byte a pixel of coverage, drawn as white with that
+// alpha (font atlases), a quarter of the memory on both sides of the bus.
+enum class TextureFormat : uint8_t { Rgba8, Alpha8 };
 
 class Texture {
  public:
@@ -17,6 +21,8 @@ class Texture {
   // a sprite shows it upright with its v flipped (see RenderTargetUv).
   static std::shared_ptr<Texture> RenderTarget(std::string name, int width, int height);
   static constexpr float kRenderTargetUv[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+  Texture(std::string name, int width, int height, std::vector<uint8_t> pixels, bool linearFilter,
+          TextureFormat format);
   // A copy has the same pixels but no GPU object of its own yet; the GPU object of a texture
   // that dies is handed back to the backend that made it (see gpu_release_queue.h).
   Texture(const Texture& other);
@@ -27,12 +33,23 @@ class Texture {
   const std::string& name() const { return name_; }
   int width() const { return width_; }
   int height() const { return height_; }
+  // Rows top first, in format()'s layout.
   const std::vector<uint8_t>& pixels() const { return rgba_; }
+  TextureFormat format() const { return format_; }
+  int bytesPerPixel() const { return format_ == TextureFormat::Alpha8 ? 1 : 4; }
+  // Unique within the process (a copy gets its own), so caches never mistake a new texture
+  // made at a dead one's address for it.
+  uint64_t id() const { return id_; }
   bool linearFilter() const { return linearFilter_; }
   bool renderTarget() const { return renderTarget_; }
   // Bumped when pixels change, so the backend re-uploads.
   uint32_t version() const { return version_; }
   void SetPixels(std::vector<uint8_t> rgba);
+  // Writable pixels, for painting in place (atlas pages); counts as a change.
+  std::vector<uint8_t>& EditPixels() {
+    ++version_;
+    return rgba_;
+  }
   // Backend-private handle (a GL texture name); 0 until uploaded.
   uint32_t gpuHandle = 0;
   uint32_t gpuVersion = 0;
@@ -46,6 +63,8 @@ class Texture {
   std::vector<uint8_t> rgba_;
   bool linearFilter_;
   bool renderTarget_ = false;
+  TextureFormat format_ = TextureFormat::Rgba8;
+  uint64_t id_;
   uint32_t version_ = 1;
 };
 

@@ -19,6 +19,7 @@ glm::ivec4 Intersect(const glm::ivec4& a, const glm::ivec4& b) {
 }  // namespace
 
 void UiDrawList::Clear() {
+  if (atlasEnabled_) atlas_.BeginFrame();
   vertices_.clear();
   indices_.clear();
   commands_.clear();
@@ -39,20 +40,59 @@ void UiDrawList::PopClip() {
   clipStack_.pop_back();
 }
 
-UiDrawList::Command& UiDrawList::CurrentCommand(Texture* texture) {
-  // A pushed clip is never "none", even when it is as large as the screen: the command's
-  // width 0 means unclipped, so an open clip always carries its real rectangle.
-  const glm::ivec4 clip = clipStack_.empty() ? glm::ivec4{0, 0, 0, 0} : clipStack_.back();
+UiDrawList::Command& UiDrawList::CurrentCommand(Texture* texture, const glm::ivec4& clip) {
   if (!commands_.empty()) {
     Command& last = commands_.back();
     if (last.texture == texture && last.clip == clip) return last;
   }
   Command c;
   c.texture = texture;
+  c.glyphs = texture == &atlas_.spritePage() ? &atlas_.glyphPage() : nullptr;
   c.clip = clip;
   c.firstIndex = static_cast<uint32_t>(indices_.size());
   commands_.push_back(c);
   return commands_.back();
+}
+
+bool UiDrawList::ClipQuad(UiVertex (&q)[4], const glm::ivec4& clip, bool& empty) {
+  // Corners top-left, top-right, bottom-right, bottom-left, with uv and colour following.
+  const bool axisAligned = q[0].position.y == q[1].position.y && q[2].position.y == q[3].position.y &&
+                           q[0].position.x == q[3].position.x && q[1].position.x == q[2].position.x;
+  const bool uvAligned =
+      q[0].uv.y == q[1].uv.y && q[2].uv.y == q[3].uv.y && q[0].uv.x == q[3].uv.x && q[1].uv.x == q[2].uv.x;
+  const bool flat = q[0].color == q[1].color && q[0].color == q[2].color && q[0].color == q[3].color;
+  if (!axisAligned || !uvAligned || !flat) return false;
+  // Along one axis: the span [a, b] (either way round) with coordinates ua, ub, cut to [lo, hi].
+  const auto cut = [&](float& a, float& b, float& ua, float& ub, float lo, float hi) {
+    const float from = std::min(a, b), to = std::max(a, b);
+    const float c0 = std::max(from, lo), c1 = std::min(to, hi);
+    if (c1 <= c0) return false;
+    const float span = b - a;
+    const float u0 = ua, u1 = ub;
+    const auto at = [&](float x) { return span == 0.0f ? u0 : u0 + (u1 - u0) * (x - a) / span; };
+    const float na = a <= b ? c0 : c1, nb = a <= b ? c1 : c0;
+    ua = at(na);
+    ub = at(nb);
+    a = na;
+    b = nb;
+    return true;
+  };
+  float x0 = q[0].position.x, x1 = q[1].position.x, y0 = q[0].position.y, y1 = q[3].position.y;
+  float u0 = q[0].uv.x, u1 = q[1].uv.x, v0 = q[0].uv.y, v1 = q[3].uv.y;
+  const auto lo = glm::vec2(clip.x, clip.y), hi = glm::vec2(clip.x + clip.z, clip.y + clip.w);
+  if (!cut(x0, x1, u0, u1, lo.x, hi.x) || !cut(y0, y1, v0, v1, lo.y, hi.y)) {
+    empty = true;
+    return true;
+  }
+  q[0].position = {x0, y0};
+  q[1].position = {x1, y0};
+  q[2].position = {x1, y1};
+  q[3].position = {x0, y1};
+  q[0].uv = {u0, v0};
+  q[1].uv = {u1, v0};
+  q[2].uv = {u1, v1};
+  q[3].uv = {u0, v1};
+  return true;
 }
 
 void UiDrawList::AddQuad(Texture* texture, const UiVertex (&corners)[4]) {
@@ -77,9 +117,37 @@ void UiDrawList::AddTriangles(Texture* texture, const UiVertex* vertices, uint32
       }
     }
   }
-  Command& cmd = CurrentCommand(texture);
+  // A pushed clip is never "none", even when it is as large as the screen: the command's
+  // width 0 means unclipped, so an open clip always carries its real rectangle.
+  glm::ivec4 clip = clipStack_.empty() ? glm::ivec4{0, 0, 0, 0} : clipStack_.back();
+  scratch_.assign(vertices, vertices + vertexCount);
+  if (quad && clip.z > 0) {
+    UiVertex q[4] = {scratch_[0], scratch_[1], scratch_[2], scratch_[3]};
+    bool empty = false;
+    if (ClipQuad(q, clip, empty)) {
+      if (empty) return;
+      std::copy(std::begin(q), std::end(q), scratch_.begin());
+      clip = glm::ivec4{0, 0, 0, 0};
+    }
+  }
+  Texture* drawn = texture;
+  UiAtlas::Placement place;
+  if (atlasEnabled_) {
+    // Coordinates outside [0, 1] clamp at the texture's edge, which a page cannot copy.
+    constexpr float kSlack = 1e-4f;
+    bool inside = true;
+    if (texture)
+      for (const UiVertex& v : scratch_)
+        inside = inside && v.uv.x >= -kSlack && v.uv.x <= 1.0f + kSlack && v.uv.y >= -kSlack &&
+                 v.uv.y <= 1.0f + kSlack;
+    if (inside && atlas_.Place(texture, place)) {
+      drawn = &atlas_.spritePage();
+      for (UiVertex& v : scratch_) v.uv = place.offset + glm::clamp(v.uv, 0.0f, 1.0f) * place.scale;
+    }
+  }
+  Command& cmd = CurrentCommand(drawn, clip);
   const auto base = static_cast<uint32_t>(vertices_.size());
-  vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+  vertices_.insert(vertices_.end(), scratch_.begin(), scratch_.end());
   if (quad) {
     for (uint32_t i : kQuadIndices) indices_.push_back(base + i);
     cmd.indexCount += 6;

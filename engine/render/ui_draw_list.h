@@ -1,14 +1,17 @@
 #pragma once
 // UiDrawList: what the UI layer hands the renderer each frame — textured, coloured quads in
 // window pixels (origin top-left, y down), in painter's order. The renderer draws the list
-// after the 3D scene in as few draw calls as consecutive quads sharing a texture allow, with
-// alpha blending and an optional clip rectangle (scroll views).
+// after the 3D scene with alpha blending. Images and glyphs go through the list's atlas, and
+// clipped axis-aligned quads are cut to their clip rectangle here, so a whole interface is
+// usually one draw call; what cannot (a texture the atlas will not take, a rotated or shaded
+// quad inside a scroll view's clip) starts a command of its own with its texture or scissor.
 #include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/render/texture.h"
+#include "engine/render/ui_atlas.h"
 
 namespace engine {
 
@@ -21,7 +24,10 @@ struct UiVertex {
 class UiDrawList {
  public:
   struct Command {
-    Texture* texture = nullptr;   // nullptr: solid colour
+    // nullptr: solid colour. For a command drawn from the atlas, its sprite page, with
+    // `glyphs` its glyph page (whose vertices have u shifted by UiAtlas::kGlyphPageU).
+    Texture* texture = nullptr;
+    Texture* glyphs = nullptr;
     glm::ivec4 clip{0, 0, 0, 0};  // x, y, width, height in window pixels; width 0 = none
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
@@ -39,9 +45,17 @@ class UiDrawList {
   const std::vector<UiVertex>& vertices() const { return vertices_; }
   const std::vector<uint32_t>& indices() const { return indices_; }
   const std::vector<Command>& commands() const { return commands_; }
+  UiAtlas& atlas() { return atlas_; }
+  // Off: every texture draws from itself, as a command of its own (tests compare with it).
+  void SetAtlasEnabled(bool on) { atlasEnabled_ = on; }
 
  private:
-  Command& CurrentCommand(Texture* texture);
+  Command& CurrentCommand(Texture* texture, const glm::ivec4& clip);
+  // Cuts an axis-aligned, evenly coloured quad to `clip`; false when it is not such a quad.
+  static bool ClipQuad(UiVertex (&quad)[4], const glm::ivec4& clip, bool& empty);
+  UiAtlas atlas_;
+  bool atlasEnabled_ = true;
+  std::vector<UiVertex> scratch_;
   std::vector<UiVertex> vertices_;
   std::vector<uint32_t> indices_;
   std::vector<Command> commands_;

@@ -65,6 +65,7 @@ class Canvas : public Behaviour<Canvas> {
   // Fills drawList() from the tree now; LateUpdate calls it every frame.
   void Rebuild();
   const UiDrawList& drawList() const { return drawList_; }
+  UiDrawList& drawList() { return drawList_; }
 
   // Every enabled canvas, sorted by sortOrder (stable among equals).
   static const std::vector<Canvas*>& live();

@@ -173,9 +173,9 @@ bool Font::Bake(const FontOptions& options) {
                    space);
   }
 
-  std::vector<uint8_t> rgba(coverage.size() * 4u, 255);
-  for (std::size_t i = 0; i < coverage.size(); ++i) rgba[i * 4u + 3u] = coverage[i];
-  texture_ = std::make_shared<Texture>("font:" + path_, w, h, std::move(rgba), true);
+  // Coverage alone: a quarter of an RGBA atlas, drawn as white with that alpha.
+  texture_ =
+      std::make_shared<Texture>("font:" + path_, w, h, std::move(coverage), true, TextureFormat::Alpha8);
   impl_ = std::move(impl);
   return true;
 }

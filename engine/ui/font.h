@@ -1,5 +1,6 @@
 #pragma once
-// Font: a TrueType font baked once into a glyph atlas (white, alpha = coverage) that texts
+// Font: a TrueType font baked once into a single-channel glyph atlas (drawn as white, alpha =
+// coverage) that texts
 // draw from. Fonts are shared: Load returns the same instance for the same file and options
 // while anyone holds it. A file that cannot be read gives an invalid font (one logged error
 // naming the path) whose texts draw nothing.

@@ -1,5 +1,8 @@
 #include "engine/render/ui_draw_list.h"
 
+#include <cstring>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "render_fixture.h"
@@ -19,10 +22,36 @@ void Quad(UiDrawList& list, engine::Texture* tex, float x = 0) {
 
 engine::Texture MakeTexture(const char* name) { return engine::Texture(name, 1, 1, {255, 255, 255, 255}); }
 
-TEST(UiDrawListTest, ConsecutiveQuadsWithOneTextureShareACommand) {
+// A quad turned a few degrees: the atlas takes it, but no clip can cut it on the CPU.
+void TiltedQuad(UiDrawList& list, engine::Texture* tex) {
+  const UiVertex c[4] = {{{0, 0}, {0, 0}, glm::vec4(1)},
+                         {{10, 1}, {1, 0}, glm::vec4(1)},
+                         {{9, 11}, {1, 1}, glm::vec4(1)},
+                         {{-1, 10}, {0, 1}, glm::vec4(1)}};
+  list.AddQuad(tex, c);
+}
+
+// A w x h texture whose every pixel differs, so a copy in the wrong place shows.
+engine::Texture Pattern(const char* name, int w, int h,
+                        engine::TextureFormat format = engine::TextureFormat::Rgba8, bool linear = true) {
+  const int bpp = format == engine::TextureFormat::Alpha8 ? 1 : 4;
+  std::vector<uint8_t> px(static_cast<std::size_t>(w * h * bpp));
+  for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i * 7 + 3);
+  return engine::Texture(name, w, h, std::move(px), linear, format);
+}
+
+// The page texel under page coordinate `uv` (nearest), as bytes of the page's format.
+const uint8_t* PageTexel(const engine::Texture& page, glm::vec2 uv) {
+  const int x = static_cast<int>(uv.x * static_cast<float>(page.width()));
+  const int y = static_cast<int>(uv.y * static_cast<float>(page.height()));
+  return page.pixels().data() + static_cast<std::size_t>(y * page.width() + x) * page.bytesPerPixel();
+}
+
+TEST(UiDrawListTest, WithoutTheAtlasConsecutiveQuadsWithOneTextureShareACommand) {
   engine::Texture atlas = MakeTexture("atlas");
   engine::Texture icon = MakeTexture("icon");
   UiDrawList list;
+  list.SetAtlasEnabled(false);
   Quad(list, &atlas);
   Quad(list, &atlas);
   Quad(list, &icon);
@@ -37,23 +66,121 @@ TEST(UiDrawListTest, ConsecutiveQuadsWithOneTextureShareACommand) {
   EXPECT_EQ(list.indices()[6], 4u);
 }
 
-TEST(UiDrawListTest, ClipsSplitCommandsAndNestedClipsIntersect) {
+TEST(UiDrawListTest, ImagesGlyphsAndSolidColourShareOneAtlasCommand) {
+  engine::Texture circle = Pattern("circle", 16, 8);
+  engine::Texture icon = Pattern("icon", 5, 7);
+  engine::Texture font = Pattern("font", 32, 32, engine::TextureFormat::Alpha8);
   UiDrawList list;
+  list.Clear();
+  Quad(list, &circle);
+  Quad(list, &font, 20);
   Quad(list, nullptr);
-  list.PushClip({10, 10, 100, 100});
-  Quad(list, nullptr);
+  Quad(list, &icon);
+  ASSERT_EQ(list.commands().size(), 1u);
+  const UiDrawList::Command& c = list.commands()[0];
+  EXPECT_EQ(c.texture, &list.atlas().spritePage());
+  EXPECT_EQ(c.glyphs, &list.atlas().glyphPage());
+  EXPECT_EQ(c.indexCount, 24u);
+
+  // Each image's texels are where its corners now point; glyph corners name the glyph page.
+  const auto& v = list.vertices();
+  const auto texelAt = [](const engine::Texture& t, int x, int y) {
+    return t.pixels().data() + static_cast<std::size_t>(y * t.width() + x) * t.bytesPerPixel();
+  };
+  const glm::vec2 half =
+      0.5f / glm::vec2(list.atlas().spritePage().width(), list.atlas().spritePage().height());
+  EXPECT_EQ(std::memcmp(PageTexel(list.atlas().spritePage(), v[0].uv + half), texelAt(circle, 0, 0), 4), 0);
+  EXPECT_EQ(std::memcmp(PageTexel(list.atlas().spritePage(), v[2].uv - half), texelAt(circle, 15, 7), 4), 0);
+  EXPECT_EQ(std::memcmp(PageTexel(list.atlas().spritePage(), v[14].uv - half), texelAt(icon, 4, 6), 4), 0);
+  ASSERT_GE(v[4].uv.x, engine::UiAtlas::kGlyphPageU);
+  const engine::Texture& glyphs = list.atlas().glyphPage();
+  const glm::vec2 glyphHalf = 0.5f / glm::vec2(glyphs.width(), glyphs.height());
+  const glm::vec2 inPage = v[6].uv - glm::vec2(engine::UiAtlas::kGlyphPageU, 0) - glyphHalf;
+  EXPECT_EQ(*PageTexel(glyphs, inPage), *texelAt(font, 31, 31));
+  // Solid colour reads one white texel, whatever its corners said.
+  EXPECT_EQ(v[8].uv, v[10].uv);
+  EXPECT_EQ(PageTexel(list.atlas().spritePage(), v[8].uv)[0], 255);
+}
+
+TEST(UiDrawListTest, WhatThePagesCannotTakeDrawsFromItsOwnTexture) {
+  engine::Texture huge = Pattern("huge", 1100, 4);
+  engine::Texture pixelArt = Pattern("pixel-art", 4, 4, engine::TextureFormat::Rgba8, false);
+  engine::Texture circle = Pattern("circle", 4, 4);
+  UiDrawList list;
+  list.Clear();
+  Quad(list, &huge);
+  Quad(list, &pixelArt);
+  const UiVertex tiled[4] = {{{0, 0}, {0, 0}, glm::vec4(1)},
+                             {{10, 0}, {3, 0}, glm::vec4(1)},
+                             {{10, 10}, {3, 1}, glm::vec4(1)},
+                             {{0, 10}, {0, 1}, glm::vec4(1)}};
+  list.AddQuad(&circle, tiled);  // coordinates past the edge clamp there: not from a page
+  ASSERT_EQ(list.commands().size(), 3u);
+  EXPECT_EQ(list.commands()[0].texture, &huge);
+  EXPECT_EQ(list.commands()[1].texture, &pixelArt);
+  EXPECT_EQ(list.commands()[2].texture, &circle);
+  EXPECT_EQ(list.commands()[2].glyphs, nullptr);
+  EXPECT_EQ(list.vertices()[9].uv, glm::vec2(3, 0)) << "its own coordinates, untouched";
+}
+
+TEST(UiDrawListTest, ChangedPixelsAreCopiedAgainAndAFullPageGrowsNextFrame) {
+  engine::Texture icon = Pattern("icon", 8, 8);
+  UiDrawList list;
+  list.Clear();
+  Quad(list, &icon);
+  std::vector<uint8_t> red(8 * 8 * 4, 0);
+  for (std::size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
+  icon.SetPixels(red);
+  list.Clear();
+  Quad(list, &icon);
+  const glm::vec2 half =
+      0.5f / glm::vec2(list.atlas().spritePage().width(), list.atlas().spritePage().height());
+  EXPECT_EQ(std::memcmp(PageTexel(list.atlas().spritePage(), list.vertices()[0].uv + half), red.data(), 4),
+            0);
+
+  // Four 400 px images overflow the first 512 px page: what does not fit draws on its own
+  // this frame, and the next frame's layout, on a larger page, takes them all.
+  std::vector<engine::Texture> big;
+  for (int i = 0; i < 4; ++i) big.push_back(Pattern("big", 400, 400));
+  const int layouts = list.atlas().layouts();
+  const auto drawAll = [&] {
+    list.Clear();
+    for (auto& t : big) Quad(list, &t);
+  };
+  drawAll();
+  EXPECT_GT(list.commands().size(), 1u);
+  for (int frame = 0; frame < 3 && list.commands().size() > 1; ++frame) drawAll();
+  EXPECT_EQ(list.commands().size(), 1u);
+  EXPECT_GT(list.atlas().layouts(), layouts);
+  EXPECT_GT(list.atlas().spritePage().width() * list.atlas().spritePage().height(), 512 * 512);
+}
+
+TEST(UiDrawListTest, ClippedAxisAlignedQuadsAreCutHereAndOthersKeepAScissor) {
+  engine::Texture tex = Pattern("tex", 10, 10);
+  UiDrawList list;
+  list.SetAtlasEnabled(false);
+  list.PushClip({5, 0, 100, 4});
+  Quad(list, &tex);       // x 0..10, y 0..10: cut to x 5..10, y 0..4
+  Quad(list, &tex, 200);  // wholly outside: dropped
+  ASSERT_EQ(list.commands().size(), 1u);
+  EXPECT_EQ(list.commands()[0].clip.z, 0) << "cut geometry needs no scissor";
+  const auto& v = list.vertices();
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_EQ(v[0].position, glm::vec2(5, 0));
+  EXPECT_EQ(v[2].position, glm::vec2(10, 4));
+  EXPECT_EQ(v[0].uv, glm::vec2(0.5f, 0.0f)) << "the texture is cut with it, not squeezed";
+  EXPECT_EQ(v[2].uv, glm::vec2(1.0f, 0.4f));
+
+  TiltedQuad(list, &tex);
   list.PushClip({50, 0, 100, 30});
-  Quad(list, nullptr);
+  TiltedQuad(list, &tex);
   list.PopClip();
-  Quad(list, nullptr);
   list.PopClip();
-  Quad(list, nullptr);
-  ASSERT_EQ(list.commands().size(), 5u);
-  EXPECT_EQ(list.commands()[0].clip.z, 0);  // unclipped
-  EXPECT_EQ(list.commands()[1].clip, glm::ivec4(10, 10, 100, 100));
-  EXPECT_EQ(list.commands()[2].clip, glm::ivec4(50, 10, 60, 20));
-  EXPECT_EQ(list.commands()[3].clip, glm::ivec4(10, 10, 100, 100));
-  EXPECT_EQ(list.commands()[4].clip.z, 0);
+  TiltedQuad(list, &tex);
+  ASSERT_EQ(list.commands().size(), 4u);
+  EXPECT_EQ(list.commands()[1].clip, glm::ivec4(5, 0, 100, 4));
+  EXPECT_EQ(list.commands()[2].clip, glm::ivec4(50, 0, 55, 4)) << "nested clips intersect";
+  EXPECT_EQ(list.commands()[3].clip.z, 0);
 }
 
 TEST(UiDrawListTest, GeometryInsideAnEmptyClipIsDropped) {

@@ -158,10 +158,22 @@ TEST_F(ScrollRectTest, ButtonOnAPageClicksOnATapButADragDoesNotClick) {
 TEST_F(ScrollRectTest, ViewportClipsDrawingAndHits) {
   Step();
   const engine::UiDrawList& list = canvas->drawList();
-  bool clipped = false;
-  for (const auto& c : list.commands())
-    if (c.clip == glm::ivec4(270 - 150, 480 - 100, 300, 200)) clipped = true;
-  EXPECT_TRUE(clipped) << "the pages draw inside the viewport's clip rectangle";
+  // The pages draw inside the viewport: cut to it, or under a scissor of its rectangle.
+  const glm::ivec4 viewport(270 - 150, 480 - 100, 300, 200);
+  int inside = 0;
+  for (const auto& c : list.commands()) {
+    if (c.clip == viewport) ++inside;
+    if (c.clip.z != 0) continue;
+    for (uint32_t i = c.firstIndex; i < c.firstIndex + c.indexCount; ++i) {
+      const glm::vec2 p = list.vertices()[list.indices()[i]].position;
+      if (p.x >= 120 && p.x <= 420 && p.y >= 380 && p.y <= 580) ++inside;
+    }
+  }
+  EXPECT_GT(inside, 0) << "something of the pages is drawn";
+  for (const auto& v : list.vertices()) {
+    EXPECT_GE(v.position.x, 120.0f) << "nothing spills left of the viewport";
+    EXPECT_LE(v.position.x, 420.0f) << "page 1, right of the viewport, is cut away";
+  }
   // Page 1 lies right of the viewport: the point is inside its rectangle but outside the mask.
   const glm::vec2 beyond = centre + glm::vec2(200, 0);
   EXPECT_TRUE(

@@ -44,6 +44,8 @@ class LogCapture {
 
 class TextTest : public UiFixture {
  protected:
+  // These cases read the font's own texture and coordinates, as texts emit them.
+  TextTest() { canvas->drawList().SetAtlasEnabled(false); }
   Text* Label(std::string s, float size, glm::vec2 box = {800, 200}) {
     engine::RectTransform* rt = Box(root, "Label", {0, 0}, box);
     return rt->node()->AddComponent<Text>(DisplayFont(), std::move(s), size);

@@ -15,7 +15,11 @@ namespace {
 
 class UiImageTest : public UiFixture {
  protected:
-  UiImageTest() { image = Panel(root, "Bar", {0, 0}, {400, 100}); }  // 200x50 px at (170, 455)
+  UiImageTest() {
+    image = Panel(root, "Bar", {0, 0}, {400, 100});  // 200x50 px at (170, 455)
+    // These cases read textures and coordinates as the image emits them, before the atlas.
+    canvas->drawList().SetAtlasEnabled(false);
+  }
   const UiDrawList& Draw() {
     canvas->Rebuild();
     return canvas->drawList();

@@ -1,0 +1,75 @@
+#pragma once
+// UiAtlas: the UI's textures packed into two pages — colour images into an RGBA page, font
+// glyph atlases (single-channel coverage) into a coverage page — so that a whole interface,
+// however many images and fonts it mixes, draws in one call. A texture is placed the first
+// time it is drawn and found again by its id; one whose pixels changed is copied again.
+// What cannot be placed (a render target, too large, nearest-filtered, or a full page) draws from its own
+// texture as before; after such a miss the pages are laid out anew at the start of the next
+// frame, larger while they can grow, so the regions of one frame never move under it.
+#include <cstdint>
+#include <unordered_map>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/texture.h"
+
+namespace engine {
+
+class UiAtlas {
+ public:
+  // Where a texture's [0, 1] coordinates land: page uv = offset + uv * scale. Glyph-page
+  // coordinates are shifted right by kGlyphPageU, which is how a vertex names its page.
+  struct Placement {
+    glm::vec2 offset{0.0f};
+    glm::vec2 scale{1.0f};
+  };
+  static constexpr float kGlyphPageU = 2.0f;
+
+  UiAtlas();
+  UiAtlas(const UiAtlas&) = delete;
+  UiAtlas& operator=(const UiAtlas&) = delete;
+
+  // False when the texture draws on its own. nullptr is the solid-colour texel.
+  bool Place(const Texture* texture, Placement& out);
+  // Called once a frame before anything is placed: lays the pages out anew after a miss.
+  void BeginFrame();
+
+  Texture& spritePage() { return sprites_.texture; }
+  Texture& glyphPage() { return glyphs_.texture; }
+  // Layouts made since creation (tests and statistics).
+  int layouts() const { return layouts_; }
+
+ private:
+  struct Region {
+    glm::ivec2 origin{0};  // of the image itself, inside any border
+    glm::ivec2 size{0};
+    uint32_t version = 0;
+  };
+  struct Page {
+    Page(const char* name, TextureFormat format, glm::ivec2 maxSize, int border);
+    Texture texture;
+    glm::ivec2 size;
+    glm::ivec2 maxSize;
+    int border;
+    // Shelf packing: rows left to right, each as tall as its tallest image.
+    glm::ivec2 cursor{0};
+    int shelfHeight = 0;
+    std::unordered_map<uint64_t, Region> regions;
+    bool missed = false;
+
+    void Reset(glm::ivec2 newSize);
+    bool Allocate(glm::ivec2 image, glm::ivec2& origin);
+    void Copy(const Texture& from, const Region& r);
+  };
+
+  bool PlaceIn(Page& page, const Texture& texture, Placement& out);
+
+  Page sprites_;
+  Page glyphs_;
+  Placement white_;
+  int layouts_ = 0;
+  int64_t frame_ = 0;
+  int64_t lastLayoutFrame_ = -1000;
+};
+
+}  // namespace engine
