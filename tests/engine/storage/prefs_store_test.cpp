@@ -1,7 +1,9 @@
 #include "engine/storage/prefs_store.h"
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <sstream>
@@ -9,10 +11,15 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -228,17 +235,23 @@ TEST_F(PrefsStoreTest, InMemoryStoreWorksAndHasNoFile) {
   EXPECT_TRUE(fs::is_empty(folder_.path()));
 }
 
-TEST_F(PrefsStoreTest, UnwritableFolderFallsBackToMemoryWithOneError) {
+TEST_F(PrefsStoreTest, UnwritableFolderKeepsChangesInMemoryAndTellsThePlayerOnce) {
   const fs::path blocker = folder_.path() / "a-file";
   WriteFile(blocker, "not a folder");
   LogCapture log;
   auto store = PrefsStore::Open(blocker / "prefs");
-  EXPECT_TRUE(store->file().empty());
-  store->SetInt("k", 4);
-  EXPECT_EQ(store->GetInt("k"), 4);
-  const auto errors = log.At(log::Level::Error);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_THAT(errors[0], HasSubstr((blocker / "prefs").string()));
+  std::vector<std::string> told;
+  store->SetSaveProblemObserver([&told](std::string_view message) { told.emplace_back(message); });
+  const auto errorsAtOpen = log.At(log::Level::Error);
+  ASSERT_EQ(errorsAtOpen.size(), 1u);
+  EXPECT_THAT(errorsAtOpen[0], HasSubstr((blocker / "prefs").string()));
+
+  EXPECT_FALSE(store->SetInt("k", 4));
+  EXPECT_FALSE(store->SetInt("k", 5));
+  EXPECT_EQ(store->GetInt("k"), 5);
+  EXPECT_THAT(told, ElementsAre(HasSubstr("Progress can't be saved")));
+  // One line for the open and one for the first failed save; the retry stays quiet.
+  EXPECT_EQ(log.At(log::Level::Error).size(), 2u);
 }
 
 TEST_F(PrefsStoreTest, ZeroByteFileIsAFreshStore) {
@@ -366,6 +379,8 @@ TEST_F(DamagedStoreTest, CompanionFilesTravelWithTheDamagedStore) {
   LogCapture log;
   auto store = Open();
   store->SetInt("k", 1);
+  // The fresh store keeps its own -wal and -shm while it is open; closing folds them in.
+  store.reset();
 
   const auto moved = QuarantinedFiles();
   ASSERT_EQ(moved.size(), 1u);
@@ -454,6 +469,240 @@ TEST_P(KillDuringWritesTest, EveryReportedWriteSurvivesSigkill) {
 }
 
 INSTANTIATE_TEST_SUITE_P(KillPoints, KillDuringWritesTest, ::testing::Values(1, 37, 250));
+
+// Rows written behind the store's back, the way an edited or foreign store holds them.
+void WriteRawRows(const fs::path& file, const std::string& rows) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+  const std::string sql =
+      "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value INTEGER NOT NULL); " + rows;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+struct StoredValueCase {
+  const char* name;
+  const char* stored;  // SQL literal
+  int lo;
+  int hi;
+  int expected;
+  bool warns;
+};
+
+class StoredValueTest : public PrefsStoreTest, public ::testing::WithParamInterface<StoredValueCase> {};
+
+// A 64-bit value must not be cut to its low 32 bits (2^63-1 used to read as -1), and a range
+// keeps an impossible level or balance from reaching the game.
+TEST_P(StoredValueTest, ReadsSixtyFourBitsAndClampsWithOneWarningNamingTheKey) {
+  const StoredValueCase& c = GetParam();
+  WriteRawRows(File(), fmt::format("INSERT INTO prefs VALUES ('the_key', {});", c.stored));
+  LogCapture log;
+  auto store = Open();
+  EXPECT_EQ(store->GetIntInRange("the_key", 77, c.lo, c.hi), c.expected);
+  EXPECT_EQ(store->GetIntInRange("the_key", 77, c.lo, c.hi), c.expected);
+  const auto warnings = log.At(log::Level::Warn);
+  if (c.warns) {
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_THAT(warnings[0], HasSubstr("the_key"));
+  } else {
+    EXPECT_TRUE(warnings.empty());
+  }
+}
+
+constexpr int kMax = INT_MAX;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredValueTest,
+    ::testing::Values(StoredValueCase{"LevelAtInt64Max", "9223372036854775807", 1, kMax, kMax, true},
+                      StoredValueCase{"LevelNegative", "-5", 1, kMax, 1, true},
+                      StoredValueCase{"LevelZero", "0", 1, kMax, 1, true},
+                      StoredValueCase{"LevelIntMin", "-2147483648", 1, kMax, 1, true},
+                      StoredValueCase{"LevelInRange", "42", 1, kMax, 42, false},
+                      StoredValueCase{"CurrencyPastInt", "99999999999", 0, kMax, kMax, true},
+                      StoredValueCase{"CurrencyNegative", "-7", 0, kMax, 0, true},
+                      StoredValueCase{"AnyIntAtInt64Min", "-9223372036854775808", INT_MIN, kMax, INT_MIN,
+                                      true},
+                      StoredValueCase{"NotAnInteger", "'soup'", 0, kMax, 77, true}),
+    [](const ::testing::TestParamInfo<StoredValueCase>& c) { return std::string(c.param.name); });
+
+TEST_F(PrefsStoreTest, PlainReadsSaturateAtTheIntRange) {
+  WriteRawRows(File(), "INSERT INTO prefs VALUES ('big', 9223372036854775807), ('small', -99999999999);");
+  auto store = Open();
+  EXPECT_EQ(store->GetInt("big"), INT_MAX);
+  EXPECT_EQ(store->GetInt("small"), INT_MIN);
+}
+
+// A folder or a socket named prefs.db can never be opened; left there, no launch would save.
+struct InTheWay {
+  const char* name;
+  void (*make)(const fs::path& file);
+};
+
+void MakeFolder(const fs::path& file) { fs::create_directories(file / "inside"); }
+
+void MakeSocket(const fs::path& file) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = file.string();
+  ASSERT_LT(path.size(), sizeof(address.sun_path));
+  std::copy(path.begin(), path.end(), address.sun_path);
+  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+  close(fd);
+}
+
+class NotARegularFileTest : public DamagedStoreTest {};
+
+TEST_F(NotARegularFileTest, FolderAndSocketAreMovedAsideLikeADamagedStore) {
+  for (const InTheWay& kind : {InTheWay{"folder", MakeFolder}, InTheWay{"socket", MakeSocket}}) {
+    SCOPED_TRACE(kind.name);
+    for (const fs::path& old : QuarantinedFiles()) fs::remove_all(old);
+    kind.make(File());
+    LogCapture log;
+    {
+      auto store = Open();
+      EXPECT_TRUE(store->SetInt("level", 3));
+    }
+    EXPECT_TRUE(fs::is_regular_file(File()));
+    EXPECT_EQ(Open()->GetInt("level"), 3);
+    ASSERT_EQ(QuarantinedFiles().size(), 1u);
+    const auto warnings = log.At(log::Level::Warn);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_THAT(warnings[0], HasSubstr("not a regular file"));
+    fs::remove_all(File());
+  }
+}
+
+// Runs `check` in a child process as a user who cannot write the test's files: root ignores
+// file permissions, so a read-only store can only be seen from another user. Returns the
+// child's failures as text (empty when it passed).
+std::string AsUnprivilegedUser(const std::function<std::string()>& check) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return "pipe failed";
+  const pid_t child = fork();
+  if (child < 0) return "fork failed";
+  if (child == 0) {
+    close(pipeFds[0]);
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(3);
+    const std::string failures = check();
+    if (!failures.empty() && write(pipeFds[1], failures.data(), failures.size()) < 0) _exit(4);
+    _exit(failures.empty() ? 0 : 1);
+  }
+  close(pipeFds[1]);
+  std::string failures;
+  char buffer[256];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof(buffer))) > 0;) failures.append(buffer, n);
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && failures.empty())) {
+    failures += "child ended with status " + std::to_string(status);
+  }
+  return failures;
+}
+
+TEST_F(PrefsStoreTest, ReadOnlyStoreShowsTheSavedProgressAndKeepsChangesForTheRun) {
+  {
+    auto store = Open();
+    store->SetInt("level", 12);
+    store->SetInt("currency", 300);
+  }
+  // Read-only file and folder, for everyone.
+  fs::permissions(File(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(folder_.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+  const fs::path folder = folder_.path();
+  const std::string failures = AsUnprivilegedUser([folder]() -> std::string {
+    std::string out;
+    std::vector<std::string> lines;
+    log::SetSink([&lines](log::Level, std::string_view message) { lines.emplace_back(message); });
+    auto store = PrefsStore::Open(folder);
+    std::vector<std::string> told;
+    store->SetSaveProblemObserver([&told](std::string_view message) { told.emplace_back(message); });
+    if (!store->readOnly()) out += "not opened read-only; ";
+    if (store->GetInt("level") != 12) out += fmt::format("level read {}; ", store->GetInt("level"));
+    if (store->GetInt("currency") != 300) out += "currency lost; ";
+    if (store->SetInt("level", 13)) out += "a write to a read-only store reported success; ";
+    if (store->GetInt("level") != 13) out += "the change was not kept for the run; ";
+    store->SetInt("level", 14);
+    if (told.size() != 1 || told[0] != "Progress can't be saved: the save is read-only") {
+      out += fmt::format("told {} times, first '{}'; ", told.size(), told.empty() ? "" : told[0]);
+    }
+    if (!out.empty()) out += fmt::format("log: {}", fmt::join(lines, " | "));
+    log::SetSink({});
+    return out;
+  });
+  EXPECT_EQ(failures, "");
+  // Nothing was changed or moved aside.
+  fs::permissions(folder_.path(), fs::perms::owner_all);
+  fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Open()->GetInt("level"), 12);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()), 1);
+}
+
+// A file-size limit makes every write past it fail, as a full disk would, without a disk to
+// fill (SQLite sees EFBIG, a write error, where a full disk gives SQLITE_FULL and "the disk is
+// full"); lifting it is the player freeing space.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previousHandler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { Lift(); }
+  void Lift() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t previousHandler_ = SIG_DFL;
+};
+
+TEST_F(PrefsStoreTest, FailingDiskKeepsProgressInMemoryTellsOnceAndSavesAtTheNextChange) {
+  auto store = Open();
+  ASSERT_TRUE(store->SetInt("level", 4));
+  std::vector<std::string> told;
+  store->SetSaveProblemObserver([&told](std::string_view message) { told.emplace_back(message); });
+  std::vector<std::pair<std::string, int>> durable;
+  store->SetWriteObserver([&durable](std::string_view key, int value) { durable.emplace_back(key, value); });
+
+  LogCapture log;
+  FileSizeLimit full(1);
+  EXPECT_FALSE(store->SetInt("level", 5));
+  EXPECT_FALSE(store->SetInt("currency", 10));
+  EXPECT_EQ(store->GetInt("level"), 5);
+  EXPECT_THAT(told, ElementsAre(HasSubstr("Progress can't be saved: the disk")));
+  const auto errors = log.At(log::Level::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_THAT(errors[0], HasSubstr(told.at(0)));
+  EXPECT_TRUE(durable.empty());
+
+  full.Lift();
+  EXPECT_TRUE(store->SetInt("level", 6));
+  EXPECT_THAT(durable, ElementsAre(Pair("level", 6), Pair("currency", 10)));
+  EXPECT_EQ(told.size(), 1u);
+  store.reset();
+  auto reopened = Open();
+  EXPECT_EQ(reopened->GetInt("level"), 6);
+  EXPECT_EQ(reopened->GetInt("currency"), 10);
+}
+
+TEST_F(PrefsStoreTest, ABatchIsDurableTogetherAndHeardInItsOrder) {
+  auto store = Open();
+  std::vector<std::pair<std::string, int>> heard;
+  store->SetWriteObserver([&heard](std::string_view key, int value) { heard.emplace_back(key, value); });
+  const PrefsStore::IntWrite writes[] = {{"currency", 50}, {"unlocked_type_3", 1}, {"selected_type", 3}};
+  EXPECT_TRUE(store->SetInts(writes));
+  EXPECT_THAT(heard, ElementsAre(Pair("currency", 50), Pair("unlocked_type_3", 1), Pair("selected_type", 3)));
+  store.reset();
+  EXPECT_THAT(KeysOnDisk(File()), ElementsAre("currency", "selected_type", "unlocked_type_3"));
+}
 
 }  // namespace
 }  // namespace engine
