@@ -26,6 +26,7 @@
 #include "engine/ui/event_system.h"
 #include "game/scenes/game_data.h"
 #include "game/scenes/game_scenes.h"
+#include "game/screens/save_problem_notice.h"
 #include "platform/advertising_desktop.h"
 #include "platform/game_services_local.h"
 
@@ -76,6 +77,7 @@ void OpenPreferences(const RunOptions& o) {
   engine::Prefs::Store().SetWriteObserver([](std::string_view key, int value) {
     engine::TraceEvent("pref").Str("key", key).Int("value", value);
   });
+  SaveProblemNotice::Install();
 }
 
 }  // namespace

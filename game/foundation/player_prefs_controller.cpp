@@ -16,6 +16,7 @@ constexpr std::string_view kSelectedTypeKey = "selected_type";
 constexpr int kAlwaysUnlockedCount = 2;
 constexpr int kVibrationOn = 1;
 constexpr int kUnlocked = 1;
+constexpr int kFirstLevel = 1;
 
 std::string UnlockKey(int index) { return fmt::format("unlocked_type_{}", index); }
 
@@ -39,7 +40,14 @@ void PlayerPrefsController::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-int PlayerPrefsController::GetCurrency() { return engine::Prefs::GetInt(kCurrencyKey, 0); }
+int PlayerPrefsController::GetSavedLevel(int defaultLevel) {
+  return engine::Prefs::GetIntInRange(PlayerPrefsKey::SAVED_LEVEL_PPK, defaultLevel, kFirstLevel,
+                                      std::numeric_limits<int>::max());
+}
+
+int PlayerPrefsController::GetCurrency() {
+  return engine::Prefs::GetIntInRange(kCurrencyKey, 0, 0, std::numeric_limits<int>::max());
+}
 
 void PlayerPrefsController::SetCurrency(int amt) { engine::Prefs::SetInt(kCurrencyKey, amt); }
 

@@ -40,6 +40,10 @@ class PlayerPrefsController : public engine::Behaviour<PlayerPrefsController> {
   void Start() override;
   void OnDestroy() override;
 
+  // The saved level as the game can play it: a stored value below 1 or past the int range
+  // (a damaged or edited store) reads as the nearest playable level, with one warning.
+  static int GetSavedLevel(int defaultLevel);
+  // Never negative, whatever the store holds.
   static int GetCurrency();
   static void SetCurrency(int amt);
   // False, with nothing changed, when the balance is below amt.

@@ -133,7 +133,7 @@ void IngameManager::PlaceSun() {
 int IngameManager::ReadLevel() {
   int saved = kFirstLevel;
   if (engine::Prefs::HasKey(PlayerPrefsKey::SAVED_LEVEL_PPK)) {
-    saved = engine::Prefs::GetInt(PlayerPrefsKey::SAVED_LEVEL_PPK, kFirstLevel);
+    saved = PlayerPrefsController::GetSavedLevel(kFirstLevel);
   } else {
     engine::Prefs::SetInt(PlayerPrefsKey::SAVED_LEVEL_PPK, kFirstLevel);
   }

@@ -63,8 +63,7 @@ void EndGameViewController::OnShow() {
       if (auto* label = nextLevelTxtTrans->node()->GetComponent<engine::Text>())
         label->SetText(completed ? kCompletedLabel : kFailedLabel);
     // Completion has already saved the next level, so this is the level Replay plays.
-    if (nextLevelTxt)
-      nextLevelTxt->SetText(std::to_string(engine::Prefs::GetInt(PlayerPrefsKey::SAVED_LEVEL_PPK, 0)));
+    if (nextLevelTxt) nextLevelTxt->SetText(std::to_string(PlayerPrefsController::GetSavedLevel(0)));
   } else {
     engine::log::Warn("end view shown in a state that is neither completion nor game over: texts kept");
   }

@@ -78,7 +78,7 @@ void HomeViewController::OnDisable() {
 }
 
 void HomeViewController::OnShow() {
-  const int level = engine::Prefs::GetInt(PlayerPrefsKey::SAVED_LEVEL_PPK, kFirstLevel);
+  const int level = PlayerPrefsController::GetSavedLevel(kFirstLevel);
   if (currentLevelTxt) currentLevelTxt->SetText(std::to_string(level));
 }
 

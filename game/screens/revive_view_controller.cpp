@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
 #include "game/foundation/event_manager.h"
+#include "game/foundation/player_prefs_controller.h"
 #include "game/level/ingame_manager.h"
 #include "game/level/level_enums.h"
 #include "game/screens/view_manager.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr std::string_view kCurrencyKey = "currency";
 
-int Balance() { return engine::Prefs::GetInt(kCurrencyKey, 0); }
+int Balance() { return PlayerPrefsController::GetCurrency(); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "engine/ui/text.h"
 #include "game/foundation/event_manager.h"
 #include "game/foundation/timer.h"
+#include "game/screens/save_problem_notice.h"
 
 namespace {
 engine::Text* MessageText(engine::RectTransform* rt) {
@@ -35,6 +36,8 @@ std::string_view Toast::message() const {
   const engine::Text* text = MessageText(messageTransform);
   return text ? std::string_view(text->text()) : std::string_view();
 }
+
+void Toast::Start() { SaveProblemNotice::ShowWaiting(*this); }
 
 void Toast::ShowMessage(std::string_view msg, float duration) {
   queue.emplace_back(std::string(msg), duration);

@@ -46,6 +46,8 @@ class Toast : public engine::Behaviour<Toast> {
   bool isShowing = false;
   std::deque<AToast> queue;
 
+  // A save problem found before any banner existed shows as soon as this one starts.
+  void Start() override;
   void ShowMessage(std::string_view msg, float duration);
   void SetMessage(std::string_view msg);
   void Show(const AToast& aToast);

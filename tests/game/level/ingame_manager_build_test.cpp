@@ -276,10 +276,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, AlternateGroupTest,
                          [](const auto& c) { return "Level" + std::to_string(c.param.level); });
 
 TEST_F(LevelBuilderTest, ALevelInNoBandHasNoTowerAndCompletesOnThePlatform) {
-  // The table starts at level 1; a saved level of 0 is in no band.
-  engine::Prefs::SetInt(PlayerPrefsKey::SAVED_LEVEL_PPK, 0);
+  // The table starts at level 1; a testing level of 0 or below is in no band (a saved one
+  // is clamped to 1 when it is read).
   level_test::ErrorCatcher errors;
-  IngameManager& m = Start(kThreeBands);
+  IngameManager& m = Start(kThreeBands, Testing(-5));
   EXPECT_EQ(m.currentLevelConfig(), nullptr);
   EXPECT_TRUE(m.stacks.empty());
   EXPECT_EQ(m.totalStack(), 0);
@@ -289,24 +289,43 @@ TEST_F(LevelBuilderTest, ALevelInNoBandHasNoTowerAndCompletesOnThePlatform) {
   ASSERT_FALSE(log.states.empty());
   EXPECT_EQ(log.states.front(), IngameState::Ingame_Playing);
   ASSERT_EQ(errors.errors.size(), 1u);
-  EXPECT_NE(errors.errors[0].find("level 0 is in no band"), std::string::npos) << errors.errors[0];
+  EXPECT_NE(errors.errors[0].find("level -5 is in no band"), std::string::npos) << errors.errors[0];
 
   StackController sentinel;
   StackController* ring = &sentinel;  // the query must overwrite it
   EXPECT_FLOAT_EQ(m.GetTopYAxisOfClosestPlatform(ring), m.bottomPillarTrans->position().y);
   EXPECT_EQ(ring, nullptr);
   m.CompletedLevel();
-  EXPECT_EQ(engine::Prefs::GetInt(PlayerPrefsKey::SAVED_LEVEL_PPK), 1);
+  EXPECT_EQ(log.states.back(), IngameState::Ingame_CompletedLevel);
 }
 
 TEST_F(LevelBuilderTest, ProgressWithoutRingsIsFullNotADivisionByZero) {
-  engine::Prefs::SetInt(PlayerPrefsKey::SAVED_LEVEL_PPK, 0);
   level_test::ErrorCatcher quiet;
-  IngameManager& m = Start(kThreeBands);
+  IngameManager& m = Start(kThreeBands, Testing(-5));
   ASSERT_EQ(m.totalStack(), 0);
   m.UpdateCurrentBrokenStack();
   EXPECT_EQ(ViewManager::Instance()->ingameViewControl->playingViewControl->levelProgress(), 1.0f);
 }
+
+struct SavedLevelCase {
+  int64_t stored;
+  int plays;
+};
+
+class SavedLevelTest : public LevelSceneTest, public ::testing::WithParamInterface<SavedLevelCase> {};
+
+// A saved level no band covers used to build no tower and complete at once, so a store
+// holding INT_MIN left about two billion empty levels to play through.
+TEST_P(SavedLevelTest, AnImpossibleSavedLevelPlaysTheNearestRealOne) {
+  engine::Prefs::SetInt(PlayerPrefsKey::SAVED_LEVEL_PPK, static_cast<int>(GetParam().stored));
+  IngameManager& m = Start(kThreeBands);
+  EXPECT_EQ(m.CurrentLevel(), GetParam().plays);
+  EXPECT_FALSE(m.stacks.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, SavedLevelTest,
+                         ::testing::Values(SavedLevelCase{0, 1}, SavedLevelCase{-5, 1},
+                                           SavedLevelCase{INT32_MIN, 1}, SavedLevelCase{7, 7}));
 
 TEST_F(LevelBuilderTest, TheMeasuredFourPartRingIsTheTowersFirst) {
   IngameManager& m =
