@@ -336,6 +336,11 @@ void IngameManager::SetContinueGame() {
 }
 
 void IngameManager::CompletedLevel() {
+  // The save is committed before anything announces the completion (state, trace, sound,
+  // celebration): a player who sees or hears "level done" and is killed at that moment must
+  // find the next level on relaunch.
+  if (testingLevel == 0)
+    engine::Prefs::SetInt(PlayerPrefsKey::SAVED_LEVEL_PPK, NextSavedLevel(currentLevel_));
   SetIngameState(IngameState::Ingame_CompletedLevel);
   engine::TraceEvent("completed").Int("level", currentLevel_);
   SoundAsked.Raise(Kelvaro::GameSound::PassedLevel);
@@ -346,7 +351,6 @@ void IngameManager::CompletedLevel() {
   }
   if (testingLevel != 0) return;
 
-  engine::Prefs::SetInt(PlayerPrefsKey::SAVED_LEVEL_PPK, NextSavedLevel(currentLevel_));
   LevelCompleted.Raise(currentLevel_);
 }
 

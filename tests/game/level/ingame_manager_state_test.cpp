@@ -1,6 +1,7 @@
 // The level's state machine: operations, announcements, the revive rule, completion, the
 // platform query and the progress sent to the HUD.
 #include <climits>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/particle_system.h"
+#include "engine/storage/prefs_store.h"
 #include "game/level/stack_controller.h"
 #include "game/screens/ingame_view_controller.h"
 #include "game/screens/playing_view_controller.h"
 #include "game/screens/view_manager.h"
 #include "level_scene.h"
+#include "tests/engine/storage/temp_folder.h"
 
 namespace {
 
@@ -127,6 +130,26 @@ TEST_F(LevelStateTest, CompletionSavesTheNextLevel) {
   m.CompletedLevel();
   EXPECT_EQ(Saved(), 42);
   EXPECT_EQ(log.states, (std::vector{IngameState::Ingame_CompletedLevel}));
+}
+
+// A kill right after the completion is shown must not cost the level: by the time anything
+// hears of it, the next level is on disk (read back through a second store on the file).
+TEST_F(LevelStateTest, CompletionIsOnDiskBeforeItIsAnnounced) {
+  engine::TempFolder folder;
+  engine::Prefs::Install(engine::PrefsStore::Open(folder.path()));
+  IngameManager& m = StartAt(41);
+  struct OnDiskAtAnnounce {
+    std::filesystem::path folder;
+    std::vector<int> seen;
+    void OnState(IngameState) {
+      seen.push_back(engine::PrefsStore::Open(folder)->GetInt(PlayerPrefsKey::SAVED_LEVEL_PPK, -1));
+    }
+  } probe{folder.path(), {}};
+  IngameManager::GameStateChanged.Add<&OnDiskAtAnnounce::OnState>(&probe);
+  m.CompletedLevel();
+  IngameManager::GameStateChanged.Remove<&OnDiskAtAnnounce::OnState>(&probe);
+  EXPECT_EQ(probe.seen, std::vector<int>{42});
+  engine::Prefs::Install(nullptr);
 }
 
 TEST_F(LevelStateTest, CompletingATestLevelSavesNothing) {
