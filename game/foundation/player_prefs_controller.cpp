@@ -88,7 +88,9 @@ bool PlayerPrefsController::BuyPlayer(int index, int price) {
   const std::string unlockKey = UnlockKey(index);
   const engine::PrefsStore::IntWrite writes[] = {
       {kCurrencyKey, updated}, {unlockKey, kUnlocked}, {kSelectedTypeKey, index}};
-  if (!engine::Prefs::SetInts(writes)) return false;
+  // A batch the disk refuses is still in effect for this run (the store keeps it in memory,
+  // retries it with the next write and tells the player once), so the purchase stands.
+  engine::Prefs::SetInts(writes);
   OnBalanceChanged.Raise(static_cast<int>(int64_t{balance} - updated));
   return true;
 }

@@ -58,7 +58,7 @@ class PlayerPrefsController : public engine::Behaviour<PlayerPrefsController> {
   // Pays `price` and unlocks and selects character `index` in one durable write: after a kill
   // at any moment the store holds either the old balance with no unlock, or the new balance
   // with the unlock and the selection. False, with nothing changed, when the balance is below
-  // the price or the store could not take the write.
+  // the price. A store that cannot write keeps the purchase for the run and retries it.
   static bool BuyPlayer(int index, int price);
 
   static bool IsVibrationOn();

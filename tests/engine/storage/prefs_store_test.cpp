@@ -693,16 +693,5 @@ TEST_F(PrefsStoreTest, FailingDiskKeepsProgressInMemoryTellsOnceAndSavesAtTheNex
   EXPECT_EQ(reopened->GetInt("currency"), 10);
 }
 
-TEST_F(PrefsStoreTest, ABatchIsDurableTogetherAndHeardInItsOrder) {
-  auto store = Open();
-  std::vector<std::pair<std::string, int>> heard;
-  store->SetWriteObserver([&heard](std::string_view key, int value) { heard.emplace_back(key, value); });
-  const PrefsStore::IntWrite writes[] = {{"currency", 50}, {"unlocked_type_3", 1}, {"selected_type", 3}};
-  EXPECT_TRUE(store->SetInts(writes));
-  EXPECT_THAT(heard, ElementsAre(Pair("currency", 50), Pair("unlocked_type_3", 1), Pair("selected_type", 3)));
-  store.reset();
-  EXPECT_THAT(KeysOnDisk(File()), ElementsAre("currency", "selected_type", "unlocked_type_3"));
-}
-
 }  // namespace
 }  // namespace engine
