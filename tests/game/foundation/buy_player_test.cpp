@@ -30,7 +30,7 @@ TEST(BuyPlayer, PaysUnlocksAndSelectsOrChangesNothing) {
     int after;
   };
   for (const Case c : {Case{60, 50, true, 10}, Case{50, 50, true, 0}, Case{99, 100, false, 99},
-                       Case{-5, 50, false, -5}, Case{INT_MAX, 100, true, INT_MAX - 100}}) {
+                       Case{-5, 50, false, 0}, Case{INT_MAX, 100, true, INT_MAX - 100}}) {
     Prefs::Install(engine::PrefsStore::OpenInMemory());
     BalanceWatcher watcher;
     Facade::OnBalanceChanged.Clear();

@@ -1,5 +1,6 @@
 // The character shop as a player meets it: the action button on each page, buying with
 // enough and with too few coins, the page it opens on, and stored values that make no sense.
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -120,7 +121,8 @@ TEST_F(CharacterShopTest, TooFewCoinsOpenTheCoinShopSayWhyAndWriteNothing) {
     Buy();
     EXPECT_TRUE(Shown("CoinShop")) << balance;
     EXPECT_EQ(director().toast->message(), ShopFrame::kNotEnoughCoins);
-    EXPECT_EQ(PlayerPrefsController::GetCurrency(), balance);
+    // A negative stored balance reads as none at all.
+    EXPECT_EQ(PlayerPrefsController::GetCurrency(), std::max(balance, 0));
     EXPECT_FALSE(engine::Prefs::HasKey("unlocked_type_5"));
     EXPECT_FALSE(engine::Prefs::HasKey("selected_type"));
     EXPECT_FALSE(ArtShown(5));
