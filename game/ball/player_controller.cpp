@@ -266,7 +266,7 @@ void PlayerController::Land(float dt) {
   StackPartController* part = ring->GetClosestStackPartController(node()->position());
   if (isImmortal_ || isTestImmortal) {
     PlaySound(Kelvaro::GameSound::ImmortalBreakStack);
-    TraceLanding("smash");
+    AnnounceLanding(Landing::Smash);
     ring->ShatterAllParts();
     if (EffectManager* effects = EffectManager::Instance())
       effects->CreateFadingStackEffect(part ? part->node()->position() : ring->node()->position());
@@ -278,7 +278,7 @@ void PlayerController::Land(float dt) {
   // A ring without a segment near the ball cannot hurt it: it smashes like a safe one.
   if (part && part->IsDeadlyPart()) {
     lastSavedYPos_ = closestYAxis_;
-    TraceLanding("death");
+    AnnounceLanding(Landing::Death);
     DeathStep();
     LeaveSplash();
     ForgetPlatform();
@@ -291,7 +291,7 @@ void PlayerController::Land(float dt) {
     immortalRoutine_ = StartRoutine(CRCountingImmortalMode());
   }
   PlaySound(Kelvaro::GameSound::NormalBreakStack);
-  TraceLanding("smash");
+  AnnounceLanding(Landing::Smash);
   ring->ShatterAllParts();
   Vibrate(kBreakVibration);
   ForgetPlatform();
@@ -300,7 +300,7 @@ void PlayerController::Land(float dt) {
 void PlayerController::LandOnBottom() {
   currentJumpVelocity_ = jumpUpVelocity;
   Vibrate(kJumpVibration);
-  TraceLanding("bottom");
+  AnnounceLanding(Landing::Bottom);
   if (playerState_ != Kelvaro::PlayerState::Player_Living) return;
   CompletionStep();
   if (IngameManager* manager = IngameManager::Instance()) manager->CompletedLevel();
@@ -308,7 +308,7 @@ void PlayerController::LandOnBottom() {
 
 void PlayerController::Bounce() {
   PlaySound(Kelvaro::GameSound::Jump);
-  TraceLanding("bounce");
+  AnnounceLanding(Landing::Bounce);
   currentJumpVelocity_ = jumpUpVelocity;
   LeaveSplash();
   Vibrate(kJumpVibration);
@@ -330,8 +330,16 @@ void PlayerController::ForgetPlatform() {
   closestYAxis_ = kNoPlatform;
 }
 
-void PlayerController::TraceLanding(const char* kind) const {
+void PlayerController::AnnounceLanding(Landing landing) const {
+  const char* kind = "smash";
+  switch (landing) {
+    case Landing::Smash: kind = "smash"; break;
+    case Landing::Death: kind = "death"; break;
+    case Landing::Bounce: kind = "bounce"; break;
+    case Landing::Bottom: kind = "bottom"; break;
+  }
   engine::TraceEvent("land").Str("kind", kind).Num("y", static_cast<double>(closestYAxis_));
+  Landed.Raise(landing);
 }
 
 // ------------------------------------------------------------------------------ looks

@@ -69,6 +69,10 @@ class PlayerController : public engine::Behaviour<PlayerController>,
   static inline engine::Delegate<Kelvaro::GameSound> SoundAsked;
   // A pulse of this many milliseconds; the vibration setting is the listener's to honour.
   static inline engine::Delegate<int> VibrationAsked;
+  // How a landing ended: a ring smashed, a death on a deadly segment, a bounce (not held) or
+  // the tower's foot. The end screen counts streaks of smashes from it.
+  enum class Landing { Smash, Death, Bounce, Bottom };
+  static inline engine::Delegate<Landing> Landed;
 
   // ---- authored scene references ----
   // The visible mesh whose world box gives the ball's height.
@@ -131,7 +135,7 @@ class PlayerController : public engine::Behaviour<PlayerController>,
   glm::vec4 BodyColor() const;
   void PlaySound(Kelvaro::GameSound sound) const;
   void Vibrate(int milliseconds) const;
-  void TraceLanding(const char* kind) const;
+  void AnnounceLanding(Landing landing) const;
   engine::Routine CRCountingImmortalMode();
   engine::Routine CRHandleState_Player_Dead();
 

@@ -1,5 +1,7 @@
 #include "game/screens/end_game_view_controller.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/log.h"
@@ -39,6 +41,29 @@ void EndGameViewController::RemapReferences(const engine::Remap& remap) {
   nextLevelTxt = remap(nextLevelTxt);
   buttonImage = remap(buttonImage);
   nextLevelTxtTrans = remap(nextLevelTxtTrans);
+  ringsTxt = remap(ringsTxt);
+  towerTxt = remap(towerTxt);
+  streakTxt = remap(streakTxt);
+  coinsTxt = remap(coinsTxt);
+  veil = remap(veil);
+}
+
+int EndGameViewController::TowerPercent(const RunResults& results) {
+  if (results.rings <= 0) return 0;
+  const int smashed = std::clamp(results.ringsSmashed, 0, results.rings);
+  // Rounded down, so a tower one ring short of cleared never reads 100%.
+  return static_cast<int>(static_cast<int64_t>(smashed) * 100 / results.rings);
+}
+
+void EndGameViewController::ShowResults(const RunResults& results) {
+  if (ringsTxt) ringsTxt->SetText(std::to_string(results.ringsSmashed));
+  if (towerTxt) towerTxt->SetText(std::to_string(TowerPercent(results)) + "%");
+  if (streakTxt) streakTxt->SetText(std::to_string(results.bestStreak));
+  if (coinsTxt) coinsTxt->SetText(std::to_string(results.coins));
+}
+
+void EndGameViewController::SetBandColor(const glm::vec4& bandColor) {
+  if (veil) veil->SetColor({glm::vec3(bandColor) * kVeilShade, kVeilAlpha});
 }
 
 void EndGameViewController::OnDisable() {

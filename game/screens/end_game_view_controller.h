@@ -19,6 +19,14 @@ class Text;
 class UiImage;
 }  // namespace engine
 
+// What the results card shows of the attempt that just ended.
+struct RunResults {
+  int ringsSmashed = 0;
+  int rings = 0;
+  int bestStreak = 0;
+  int coins = 0;
+};
+
 class EndGameViewController : public engine::Behaviour<EndGameViewController> {
  public:
   static constexpr std::string_view kCompletedText = "Level Completed";
@@ -35,6 +43,9 @@ class EndGameViewController : public engine::Behaviour<EndGameViewController> {
   static constexpr float kSceneChangeDelay = 0.3f;
   // The default ball takes its new colour once the next attempt's scene is on its way.
   static constexpr float kBallColorDelay = 0.7f;
+  // The veil is the band's colour darkened to this share, at this opacity.
+  static constexpr float kVeilShade = 0.45f;
+  static constexpr float kVeilAlpha = 0.55f;
 
   // ---- authored ----
   engine::Text* levelResultTxt = nullptr;
@@ -43,6 +54,20 @@ class EndGameViewController : public engine::Behaviour<EndGameViewController> {
   std::array<engine::Sprite, 2> buttonSprites;
   engine::UiImage* buttonImage = nullptr;
   engine::RectTransform* nextLevelTxtTrans = nullptr;
+  // The results card (rings smashed, share of the tower, best streak, coins) and the veil
+  // that takes the band's colour.
+  engine::Text* ringsTxt = nullptr;
+  engine::Text* towerTxt = nullptr;
+  engine::Text* streakTxt = nullptr;
+  engine::Text* coinsTxt = nullptr;
+  engine::UiImage* veil = nullptr;
+
+  // Fills the results card; the in-game view calls it before OnShow.
+  void ShowResults(const RunResults& results);
+  // Tints the veil from the band's colour, dark enough for white type on top.
+  void SetBandColor(const glm::vec4& bandColor);
+  // The share of the tower smashed, as the card shows it ("0%" to "100%").
+  static int TowerPercent(const RunResults& results);
 
   // Called by the in-game view when it shows this view.
   void OnShow();

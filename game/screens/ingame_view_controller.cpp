@@ -1,10 +1,14 @@
 #include "game/screens/ingame_view_controller.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "game/ball/player_controller.h"
 #include "game/foundation/event_manager.h"
+#include "game/foundation/player_prefs_controller.h"
 #include "game/level/ingame_manager.h"
+#include "game/level/level_config.h"
 #include "game/screens/end_game_view_controller.h"
 #include "game/screens/playing_view_controller.h"
 #include "game/screens/revive_view_controller.h"
@@ -38,6 +42,10 @@ void IngameViewController::OnShow() {
 }
 
 void IngameViewController::OnEnable() {
+  // Shown once per level scene: every attempt counts its streaks afresh.
+  streak_ = 0;
+  bestStreak_ = 0;
+  PlayerController::Landed.Add<&IngameViewController::OnLanded>(this);
   PlayerController::ChargeChanged.Add<&IngameViewController::OnChargeChanged>(this);
   IngameManager::ProgressChanged.Add<&IngameViewController::OnProgressChanged>(this);
 }
@@ -45,7 +53,16 @@ void IngameViewController::OnEnable() {
 void IngameViewController::OnDisable() {
   IngameManager::GameStateChanged.Remove<&IngameViewController::GameManager_GameStateChanged>(this);
   PlayerController::ChargeChanged.Remove<&IngameViewController::OnChargeChanged>(this);
+  PlayerController::Landed.Remove<&IngameViewController::OnLanded>(this);
   IngameManager::ProgressChanged.Remove<&IngameViewController::OnProgressChanged>(this);
+}
+
+void IngameViewController::OnLanded(PlayerController::Landing landing) {
+  if (landing == PlayerController::Landing::Smash) {
+    bestStreak_ = std::max(bestStreak_, ++streak_);
+  } else {
+    streak_ = 0;
+  }
 }
 
 void IngameViewController::OnChargeChanged(float currentTimeCount, float timeCountToEnableImmortalMode) {
@@ -107,7 +124,19 @@ engine::Routine IngameViewController::CRShowEndGameView() {
   SetLastScreen(endGameViewControl);
   co_await engine::WaitSeconds{kEndViewDelay};
   SetShown(endGameViewControl, true);
-  if (endGameViewControl) endGameViewControl->OnShow();
+  if (endGameViewControl) {
+    RunResults results;
+    results.bestStreak = bestStreak_;
+    results.coins = PlayerPrefsController::GetCurrency();
+    if (const IngameManager* level = IngameManager::Instance()) {
+      results.ringsSmashed = level->currentBrokenStack();
+      results.rings = level->totalStack();
+      if (const Kelvaro::LevelConfig* band = level->currentLevelConfig())
+        endGameViewControl->SetBandColor(band->HudColor());
+    }
+    endGameViewControl->ShowResults(results);
+    endGameViewControl->OnShow();
+  }
   SetShown(reviveViewControl, false);
   SetShown(playingViewControl, false);
 }

@@ -8,6 +8,7 @@
 // for the whole run; shown while a level scene runs, hidden otherwise.
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
+#include "game/ball/player_controller.h"
 #include "game/level/level_enums.h"
 
 class EndGameViewController;
@@ -42,6 +43,11 @@ class IngameViewController : public engine::Behaviour<IngameViewController> {
  private:
   void OnChargeChanged(float currentTimeCount, float timeCountToEnableImmortalMode);
   void OnProgressChanged(float levelProgress);
+  // Counts runs of smashes for the end view's best streak.
+  void OnLanded(PlayerController::Landing landing);
   engine::Routine CRShowReviveView();
   engine::Routine CRShowEndGameView();
+
+  int streak_ = 0;
+  int bestStreak_ = 0;
 };

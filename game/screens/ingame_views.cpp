@@ -31,6 +31,7 @@ namespace th = theme;
 
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr glm::vec2 kTop{0.5f, 1.0f};
+constexpr glm::vec2 kBottom{0.5f, 0.0f};
 constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
 
 // ---- HUD ----
@@ -79,15 +80,23 @@ constexpr float kCloseWidth = 380.0f;
 constexpr float kCloseHeight = 116.0f;
 
 // ---- end ----
+// The end view keeps the middle of the screen clear, where the ball lies after its last
+// landing: the outcome, the level and the results card hang from the top, the buttons stand
+// on the bottom (both inside the safe area).
 constexpr glm::vec4 kEndVeil{0.04f, 0.05f, 0.12f, 0.38f};
-constexpr float kResultY = 470.0f;
+constexpr float kResultY = -170.0f;
 constexpr glm::vec2 kResultBox{960.0f, 200.0f};
-constexpr glm::vec2 kResultOutline{5.0f, 5.0f};
-constexpr float kLabelY = 190.0f;
+constexpr glm::vec2 kResultOutline{7.0f, 7.0f};
+constexpr float kLabelY = -320.0f;
 constexpr glm::vec2 kLabelBox{700.0f, 110.0f};
-constexpr float kNumberBelowLabel = -170.0f;
-constexpr float kNumberCircleSize = 230.0f;
-constexpr float kEndButtonsY = -360.0f;
+constexpr float kNumberBelowLabel = -140.0f;
+constexpr float kNumberCircleSize = 190.0f;
+constexpr float kResultsCardY = -690.0f;
+constexpr glm::vec2 kResultsCardSize{960.0f, 210.0f};
+constexpr float kResultsValueY = 30.0f;
+constexpr float kResultsCaptionY = -55.0f;
+constexpr glm::vec4 kResultsCaption{0.45f, 0.47f, 0.58f, 1.0f};
+constexpr float kEndButtonsY = 230.0f;
 constexpr float kReplaySize = 250.0f;
 constexpr float kReplayIconSize = 120.0f;
 constexpr float kSideButtonX = 300.0f;
@@ -334,9 +343,11 @@ EndGameViewController* BuildEnd(engine::Node* ingame) {
 
   engine::UiImage* veil = th::Veil(view, "Veil", kEndVeil);
   veil->node()->GetComponent<engine::RectTransform>()->SetSizeDelta({0.0f, 2.0f * kVeilOverhang});
+  end->veil = veil;
 
-  engine::Text* result = th::Label(view, "Result", EndGameViewController::kFailedText, th::kHeadingSize,
-                                   kCentre, {EndGameViewController::kResultHiddenX, kResultY}, kResultBox);
+  // White type in the house face, rimmed in the outcome's colour.
+  engine::Text* result = th::Label(view, "Result", EndGameViewController::kFailedText, th::kHeadingSize, kTop,
+                                   {EndGameViewController::kResultHiddenX, kResultY}, kResultBox);
   if (auto* outline = result->node()->GetComponent<engine::Outline>()) {
     outline->SetEffectColor(EndGameViewController::kFailedOutline);
     outline->SetEffectDistance(kResultOutline);
@@ -345,15 +356,35 @@ EndGameViewController* BuildEnd(engine::Node* ingame) {
   end->levelResultTxt = result;
 
   engine::Text* label = th::Label(view, "NextLevelLabel", EndGameViewController::kFailedLabel, th::kBodySize,
-                                  kCentre, {EndGameViewController::kLabelHiddenX, kLabelY}, kLabelBox);
+                                  kTop, {EndGameViewController::kLabelHiddenX, kLabelY}, kLabelBox);
   end->nextLevelTxtTrans = label->node()->GetComponent<engine::RectTransform>();
   // The number rides with its label, so both slide in together.
   engine::Node* l = label->node();
   Circle(l, "NumberCircle", kCentre, {0.0f, kNumberBelowLabel}, kNumberCircleSize, th::kPanelHeader);
-  end->nextLevelTxt = th::Label(l, "NextLevel", "1", th::kTitleSize, kCentre, {0.0f, kNumberBelowLabel},
-                                {kNumberCircleSize * 1.6f, kNumberCircleSize});
+  end->nextLevelTxt = th::Label(l, "NextLevel", "1", th::kHeadingSize, kCentre, {0.0f, kNumberBelowLabel},
+                                {kNumberCircleSize * 0.82f, kNumberCircleSize});
+  end->nextLevelTxt->SetShrinkToFit(true);
 
-  engine::Button* replay = th::IconButton(view, "Replay", th::icon::kRedo, kCentre, {0.0f, kEndButtonsY},
+  // The results card: four figures of the attempt, each over its caption.
+  engine::Node* card =
+      Decoration(view, "Results", kTop, {0.0f, kResultsCardY}, kResultsCardSize, th::kPanel)->node();
+  const float column = kResultsCardSize.x / 4.0f;
+  const auto figure = [&](int i, const char* name, const char* caption) {
+    const float x = column * (static_cast<float>(i) + 0.5f) - kResultsCardSize.x * 0.5f;
+    engine::Text* value = th::Label(card, name, "0", th::kHeadingSize, kCentre, {x, kResultsValueY},
+                                    {column * 0.9f, 110.0f}, th::kInk, false);
+    value->SetShrinkToFit(true);
+    th::Label(card, std::string(name) + "Caption", caption, th::kSmallSize * 0.8f, kCentre,
+              {x, kResultsCaptionY}, {column * 0.95f, 60.0f}, kResultsCaption, false)
+        ->SetShrinkToFit(true);
+    return value;
+  };
+  end->ringsTxt = figure(0, "Rings", "RINGS");
+  end->towerTxt = figure(1, "Tower", "TOWER");
+  end->streakTxt = figure(2, "Streak", "BEST STREAK");
+  end->coinsTxt = figure(3, "Coins", "COINS");
+
+  engine::Button* replay = th::IconButton(view, "Replay", th::icon::kRedo, kBottom, {0.0f, kEndButtonsY},
                                           th::kPrimary, kReplaySize);
   // The replay button shows its own picture (play on, or try again) instead of the font glyph.
   if (engine::Node* glyph = replay->node()->Find("Icon")) glyph->SetActive(false);
@@ -366,10 +397,10 @@ EndGameViewController* BuildEnd(engine::Node* ingame) {
   end->buttonImage = picture;
   replay->AddListener([end] { end->ReplayBtn(); });
 
-  engine::Button* home = th::IconButton(view, "Home", th::icon::kHome, kCentre, {-kSideButtonX, kEndButtonsY},
+  engine::Button* home = th::IconButton(view, "Home", th::icon::kHome, kBottom, {-kSideButtonX, kEndButtonsY},
                                         th::kSecondary, kSideButtonSize);
   home->AddListener([end] { end->HomeBtn(); });
-  engine::Button* share = th::IconButton(view, "Share", th::icon::kShare, kCentre,
+  engine::Button* share = th::IconButton(view, "Share", th::icon::kShare, kBottom,
                                          {kSideButtonX, kEndButtonsY}, th::kSecondary, kSideButtonSize);
   share->AddListener([end] { end->NativeShareBtn(); });
   view->SetActive(false);

@@ -9,6 +9,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_image.h"
+#include "game/ball/player_controller.h"
+#include "game/screens/end_game_view_controller.h"
 #include "game/screens/home_view_controller.h"
 #include "tests/game/screens/hud_scene.h"
 
@@ -97,6 +99,35 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, EndTextTest,
                          [](const ::testing::TestParamInfo<Outcome>& p) {
                            return std::string(p.param.name);
                          });
+
+// The results card: the best run of smashes in a row, broken by a bounce or a death, and the
+// balance the player leaves with.
+TEST_F(EndTest, TheResultsCardShowsTheBestStreakOfTheAttemptAndTheBalance) {
+  Begin(10);
+  engine::Prefs::SetInt("currency", 37);
+  using Landing = PlayerController::Landing;
+  for (const Landing l : {Landing::Smash, Landing::Smash, Landing::Smash, Landing::Bounce, Landing::Smash,
+                          Landing::Smash, Landing::Death})
+    PlayerController::Landed.Raise(l);
+  level().GameOver();
+  ASSERT_TRUE(RunUntil([&] { return Shown(end()); }, 1.0f));
+  EXPECT_EQ(end().streakTxt->text(), "3");
+  EXPECT_EQ(end().coinsTxt->text(), "37");
+  EXPECT_EQ(end().ringsTxt->text(), std::to_string(level().currentBrokenStack()));
+}
+
+TEST(EndResults, TheTowerShareRoundsDownSoOnlyAClearedTowerReadsAHundred) {
+  struct Case {
+    int smashed, rings, percent;
+  };
+  for (const Case c : {Case{0, 0, 0}, Case{5, 10, 50}, Case{1, 3, 33}, Case{29, 30, 96}, Case{30, 30, 100},
+                       Case{31, 30, 100}, Case{-2, 30, 0}}) {
+    RunResults r;
+    r.ringsSmashed = c.smashed;
+    r.rings = c.rings;
+    EXPECT_EQ(EndGameViewController::TowerPercent(r), c.percent) << c.smashed << " of " << c.rings;
+  }
+}
 
 TEST_F(EndTest, AFailureAfterAReviveReadsTheSameAsAnyFailure) {
   Begin(12);
