@@ -158,8 +158,9 @@ bool Autoplay::WantsToHold(const PlayerController& ball) {
 
   // A person commits to each approach to a ring: pick this one's mood when it changes.
   const int approach = bouncesSeen_;
-  if (&ring != approachRing_ || approach != approachBounces_) {
-    approachRing_ = &ring;
+  const std::size_t ringsLeft = manager->stacks.size();
+  if (ringsLeft != approachRingsLeft_ || approach != approachBounces_) {
+    approachRingsLeft_ = ringsLeft;
     approachBounces_ = approach;
     reckless_ = Chance() < kRecklessChance;
     hesitant_ = Chance() < kHesitantChance;

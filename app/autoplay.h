@@ -6,6 +6,7 @@
 // still be on fire when it gets there); "casual" plays like a person: it reacts late, pauses,
 // sometimes presses without looking and sometimes holds on too long, so it dies now and then.
 // One per run, owned by the runner; seeded from the run's seed so a run replays exactly.
+#include <cstddef>
 #include <cstdint>
 
 #include <glm/glm.hpp>
@@ -55,7 +56,10 @@ class Autoplay {
   bool pendingValid_ = false;
   bool pendingHold_ = false;
   uint64_t pendingFrame_ = 0;
-  const StackController* approachRing_ = nullptr;
+  // The approach is told by how many rings are left, not by the ring's address: a ring of the
+  // next attempt can take a freed ring's address, and the run would then hang on the heap's
+  // layout instead of on its seed.
+  std::size_t approachRingsLeft_ = 0;
   int approachBounces_ = -1;
   bool reckless_ = false;
   bool hesitant_ = false;
