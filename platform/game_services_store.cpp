@@ -32,6 +32,8 @@ constexpr const char* kSetUp[] = {
     "unlocked_at INTEGER)",
     "CREATE TABLE IF NOT EXISTS scores (leaderboard TEXT NOT NULL, score INTEGER NOT NULL, "
     "reported_at INTEGER NOT NULL)",
+    // Every completed level adds a row; the table of the best stays a short index walk.
+    "CREATE INDEX IF NOT EXISTS scores_by_rank ON scores (leaderboard, score DESC, reported_at)",
 };
 constexpr const char* kSelectAccount = "SELECT value FROM account WHERE key = ?1";
 constexpr const char* kUpsertAccount =
