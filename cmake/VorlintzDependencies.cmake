@@ -24,6 +24,14 @@ pkg_check_modules(BULLET IMPORTED_TARGET bullet)
 vorlintz_require(BULLET_FOUND libbullet-dev)
 pkg_check_modules(SQLITE3 IMPORTED_TARGET sqlite3)
 vorlintz_require(SQLITE3_FOUND libsqlite3-dev)
+if(NOT CMAKE_CROSSCOMPILING)
+  # The sound generator (a build-machine tool) encodes the music as Ogg Vorbis; the tests
+  # decode it back to check it.
+  pkg_check_modules(VORBISENC IMPORTED_TARGET vorbisenc vorbis ogg)
+  vorlintz_require(VORBISENC_FOUND libvorbis-dev)
+  pkg_check_modules(VORBISFILE IMPORTED_TARGET vorbisfile)
+  vorlintz_require(VORBISFILE_FOUND libvorbis-dev)
+endif()
 
 find_package(glm CONFIG QUIET)
 vorlintz_require(glm_FOUND libglm-dev)

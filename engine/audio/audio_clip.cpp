@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 
 #include "engine/audio/audio_device.h"
+#include "engine/audio/ogg_format.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -35,7 +36,21 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, Kind kind) {
                SDL_GetError());
     return nullptr;
   }
+  if (LooksLikeOgg(bytes)) return FromOgg(std::move(bytes), path, kind);
   return FromWav(std::move(bytes), path, kind);
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromOgg(std::vector<uint8_t> file, std::string name, Kind kind) {
+  WavFormat format;
+  std::string error;
+  if (!ParseOggVorbis(file, format, error)) {
+    log::Error("audio: '{}' is not a usable Ogg Vorbis file: {}", name, error);
+    return nullptr;
+  }
+  std::shared_ptr<AudioClip> clip(new AudioClip(std::move(name), kind, format));
+  AudioDevice& device = AudioDevice::Get();
+  if (!device.isSilent()) clip->LoadIntoMixer(device, std::move(file));
+  return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromWav(std::vector<uint8_t> file, std::string name, Kind kind) {

@@ -1,7 +1,7 @@
 #pragma once
 // AudioClip: one sound asset — a short effect decoded whole into memory, or a piece of music
-// decoded as it plays (the one streamed, looping background tune). Loaded from a WAV file read
-// through SDL_RWops, or from samples made in code. Shared by the sources that play it
+// decoded as it plays (the one streamed, looping background tune). Loaded from a WAV or Ogg
+// Vorbis file read through SDL_RWops, or from samples made in code. Shared by the sources that play it
 // (std::shared_ptr); its mixer data is released when the last owner lets go or when the audio
 // device closes, whichever comes first. Its length is known on every backend.
 #include <cstdint>
@@ -26,12 +26,16 @@ class AudioClip {
     Music,  // streamed, one at a time
   };
 
-  // Reads a WAV file through SDL_RWops (a path beside the executable on a phone reaches the
-  // packaged assets the same way). nullptr, with a logged error naming the file, on failure.
+  // Reads a WAV or Ogg Vorbis file (told apart by its first bytes) through SDL_RWops (a path beside the
+  // executable on a phone reaches the packaged assets the same way). nullptr, with a logged error naming the
+  // file, on failure.
   static std::shared_ptr<AudioClip> Load(const std::string& path, Kind kind = Kind::Sound);
   // A whole WAV file already in memory; `name` is what messages call it.
   static std::shared_ptr<AudioClip> FromWav(std::vector<uint8_t> file, std::string name,
                                             Kind kind = Kind::Sound);
+  // A whole Ogg Vorbis file already in memory (the mixer decodes it).
+  static std::shared_ptr<AudioClip> FromOgg(std::vector<uint8_t> file, std::string name,
+                                            Kind kind = Kind::Music);
   // Interleaved 16-bit samples made in code.
   static std::shared_ptr<AudioClip> FromPcm16(std::span<const int16_t> interleaved, int channels,
                                               int sampleRate, std::string name, Kind kind = Kind::Sound);

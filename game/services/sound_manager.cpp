@@ -56,7 +56,7 @@ void SoundManager::FillMissingSources() {
 
 void SoundManager::FillMissingClips() {
   using Kind = engine::AudioClip::Kind;
-  LoadIfEmpty(background, "music.wav", Kind::Music);
+  LoadIfEmpty(background, "music.ogg", Kind::Music);
   LoadIfEmpty(button, "click.wav", Kind::Sound);
   LoadIfEmpty(jump, "jump.wav", Kind::Sound);
   LoadIfEmpty(normalBreakStack, "break.wav", Kind::Sound);

@@ -1,4 +1,5 @@
-// The sound files exactly as the build wrote them, read back through the engine's parser.
+// The sound files exactly as the build wrote them, read back through the engine's parser (and
+// the music through libvorbis's decoder).
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -7,9 +8,12 @@
 #include <string_view>
 
 #include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
 
+#include "engine/audio/ogg_format.h"
 #include "engine/audio/wav_format.h"
 #include "tools/soundgen/clips.h"
+#include "tools/soundgen/ogg_writer.h"
 #include "tools/soundgen/synth.h"
 #include "tools/soundgen/wav_writer.h"
 
@@ -36,6 +40,33 @@ SoundFile Load(std::string_view name) {
   in.seekg(0);
   in.read(reinterpret_cast<char*>(f.bytes.data()), static_cast<std::streamsize>(f.bytes.size()));
   std::string error;
+  if (name.ends_with(".ogg")) {
+    // The layout as the game reads it from the pages, the samples as libvorbis decodes them.
+    if (!engine::ParseOggVorbis(f.bytes, f.format, error)) {
+      ADD_FAILURE() << path << ": " << error;
+      return f;
+    }
+    OggVorbis_File vf;
+    if (ov_fopen(path.c_str(), &vf) != 0) {
+      ADD_FAILURE() << path << ": libvorbisfile cannot open it";
+      return f;
+    }
+    const auto total = static_cast<std::size_t>(ov_pcm_total(&vf, -1));
+    EXPECT_EQ(total, f.format.frameCount()) << "the pages' length is the decoded length";
+    f.samples = Buffer::SilenceFrames(f.format.channels, total);
+    std::size_t at = 0;
+    int section = 0;
+    float** pcm = nullptr;
+    long got = 0;
+    while (at < total && (got = ov_read_float(&vf, &pcm, 4096, &section)) > 0) {
+      for (int c = 0; c < f.format.channels; ++c)
+        for (long i = 0; i < got && at + static_cast<std::size_t>(i) < total; ++i)
+          f.samples.channels[static_cast<std::size_t>(c)][at + static_cast<std::size_t>(i)] = pcm[c][i];
+      at += static_cast<std::size_t>(got);
+    }
+    ov_clear(&vf);
+    return f;
+  }
   if (!engine::WavFormat::Parse(f.bytes, f.format, error)) {
     ADD_FAILURE() << path << ": " << error;
     return f;
@@ -73,7 +104,7 @@ constexpr std::array<ClipCase, 7> kClips = {{
     {"fire_break.wav", 0.4, 1.0},
     {"victory.wav", 1.2, 2.0},
     {"death.wav", 0.25, 0.7},
-    {"music.wav", 30.0, 60.0},
+    {"music.ogg", 30.0, 60.0},
 }};
 
 class SoundFileTest : public ::testing::TestWithParam<ClipCase> {};
@@ -84,7 +115,9 @@ TEST_P(SoundFileTest, Is16BitPcmAt44100WithTheExpectedLength) {
   EXPECT_EQ(f.format.bitsPerSample, 16);
   EXPECT_EQ(f.format.sampleRate, 44100);
   EXPECT_TRUE(f.format.channels == 1 || f.format.channels == 2) << f.format.channels;
-  EXPECT_EQ(f.format.dataOffset + f.format.dataSize, f.bytes.size());
+  if (!GetParam().file.ends_with(".ogg")) {
+    EXPECT_EQ(f.format.dataOffset + f.format.dataSize, f.bytes.size());
+  }
   EXPECT_GE(f.format.durationSeconds(), GetParam().minSeconds);
   EXPECT_LE(f.format.durationSeconds(), GetParam().maxSeconds);
 }
@@ -100,7 +133,14 @@ TEST_P(SoundFileTest, IsWhatTheGeneratorRendersNow) {
   // Fixed seeds and no clock: a fresh render matches the file byte for byte, so the build's
   // copy is current and every build ships the same sound.
   const SoundFile f = Load(GetParam().file);
-  EXPECT_TRUE(EncodeWav(Recipe(GetParam().file).render()) == f.bytes);
+  std::string error;
+  const Buffer render = Recipe(GetParam().file).render();
+  if (GetParam().file.ends_with(".ogg")) {
+    EXPECT_TRUE(EncodeOggVorbis(render, kMusicQuality, error) == f.bytes) << error;
+    EXPECT_EQ(f.format.frameCount(), render.frames()) << "not a sample more or less than rendered";
+  } else {
+    EXPECT_TRUE(EncodeWav(render) == f.bytes);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(All, SoundFileTest, ::testing::ValuesIn(kClips));
@@ -125,7 +165,7 @@ TEST_P(OneShotTest, StartsAndEndsWithoutAClick) {
 
 TEST_P(OneShotTest, PeaksAboveTheMusic) {
   const double effectDb = GainToDb(Peak(Load(GetParam().file).samples));
-  const double musicDb = GainToDb(Peak(Load("music.wav").samples));
+  const double musicDb = GainToDb(Peak(Load("music.ogg").samples));
   EXPECT_GE(effectDb, musicDb + 1.0);
 }
 
@@ -177,7 +217,7 @@ double SeamStepRatio(const std::vector<double>& ch, std::size_t length) {
 }
 
 TEST(Music, LoopsWithoutAStepAtTheSeam) {
-  const SoundFile f = Load("music.wav");
+  const SoundFile f = Load("music.ogg");
   ASSERT_GT(f.samples.frames(), 10000u);
   for (const auto& ch : f.samples.channels) {
     EXPECT_LT(SeamStepRatio(ch, ch.size()), 1.0);
@@ -188,7 +228,7 @@ TEST(Music, LoopsWithoutAStepAtTheSeam) {
 }
 
 TEST(Music, IsStereoAtAQuietBackgroundLevel) {
-  const SoundFile f = Load("music.wav");
+  const SoundFile f = Load("music.ogg");
   EXPECT_EQ(f.format.channels, 2);
   const double lufs = LoudnessLufs(f.samples);
   EXPECT_GT(lufs, -20.0);

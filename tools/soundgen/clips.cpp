@@ -12,7 +12,7 @@ std::span<const ClipRecipe> AllClips() {
       {"fire_break.wav", &RenderFireBreak, false},
       {"victory.wav", &RenderVictory, false},
       {"death.wav", &RenderDeath, false},
-      {"music.wav", &RenderMusic, true},
+      {"music.ogg", &RenderMusic, true},
   }};
   return kClips;
 }

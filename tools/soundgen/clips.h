@@ -16,6 +16,9 @@ inline constexpr double kEffectPeakDb = -3.0;
 // peaks stay at least a decibel below theirs.
 inline constexpr double kMusicLoudnessLufs = -17.0;
 inline constexpr double kMusicPeakCeilingDb = -4.0;
+// libvorbis quality of the music file: about 112 kbit/s for stereo, where soft synthesised
+// pads and plucks sound as rendered.
+inline constexpr float kMusicQuality = 0.3f;
 
 Buffer RenderClick();      // UI button
 Buffer RenderJump();       // the ball bouncing on a ring
@@ -26,7 +29,7 @@ Buffer RenderDeath();      // the ball died
 Buffer RenderMusic();      // background loop; its last sample runs on into its first
 
 struct ClipRecipe {
-  std::string_view fileName;  // under the assets' sounds/ folder
+  std::string_view fileName;  // under the assets' sounds/ folder; ".ogg" ones are Ogg Vorbis
   Buffer (*render)();
   bool loops;
 };

@@ -1,4 +1,5 @@
-// vorlintz_soundgen: renders the game's sounds into a folder as WAV files. The build runs it
+// vorlintz_soundgen: renders the game's sounds into a folder as WAV files, and the music as
+// Ogg Vorbis. The build runs it
 // with the assets' sounds/ folder; `--report` also prints each clip's length and levels.
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "tools/soundgen/clips.h"
+#include "tools/soundgen/ogg_writer.h"
 #include "tools/soundgen/synth.h"
 #include "tools/soundgen/wav_writer.h"
 
@@ -51,7 +53,10 @@ int main(int argc, char** argv) {
   for (const soundgen::ClipRecipe& clip : soundgen::AllClips()) {
     const soundgen::Buffer buffer = clip.render();
     std::string error;
-    if (!soundgen::WriteFile(folder / clip.fileName, soundgen::EncodeWav(buffer), error)) {
+    const bool ogg = clip.fileName.ends_with(".ogg");
+    const std::vector<uint8_t> bytes =
+        ogg ? soundgen::EncodeOggVorbis(buffer, soundgen::kMusicQuality, error) : soundgen::EncodeWav(buffer);
+    if (bytes.empty() || !soundgen::WriteFile(folder / clip.fileName, bytes, error)) {
       fmt::print(stderr, "vorlintz_soundgen: {}\n", error);
       return kExitWriteFailed;
     }
