@@ -1,6 +1,7 @@
 #include "engine/input/input_script.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -12,11 +13,20 @@ namespace engine {
 namespace {
 
 // Numbers are parsed by hand (not through streams) so a script reads the same in any locale.
+// from_chars reads "nan" and "inf" too; a NaN time passed every later comparison, dropped
+// the commands after it and switched the time-order check off.
 bool ParseNumber(const std::string& token, double& out) {
   const char* first = token.data();
   const char* last = first + token.size();
   auto [ptr, ec] = std::from_chars(first, last, out);
-  return ec == std::errc() && ptr == last;
+  return ec == std::errc() && ptr == last && std::isfinite(out);
+}
+
+// A token quoted in a message, cut short: one line of a script can be megabytes long.
+std::string Quote(const std::string& token) {
+  constexpr size_t kMaxShown = 40;
+  if (token.size() <= kMaxShown) return fmt::format("'{}'", token);
+  return fmt::format("'{}...' ({} characters)", token.substr(0, kMaxShown), token.size());
 }
 
 glm::vec2 ToPixels(glm::vec2 normalised) {
@@ -47,7 +57,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, ScriptErr
     ScriptCommand c;
     c.line = lineNo;
     if (!ParseNumber(tok[0], c.time) || c.time < 0)
-      return fail(fmt::format("'{}' is not a time in seconds", tok[0]));
+      return fail(fmt::format("{} is not a time in seconds", Quote(tok[0])));
     if (c.time < lastTime) return fail("commands must be in time order");
     lastTime = c.time;
     if (tok.size() < 2) return fail("a command is missing after the time");
@@ -78,7 +88,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, ScriptErr
       c.argument = tok[2];
     } else {
       return fail(
-          fmt::format("unknown command '{}' (press, release, tap, back, click, screenshot, quit)", cmd));
+          fmt::format("unknown command {} (press, release, tap, back, click, screenshot, quit)", Quote(cmd)));
     }
     script.commands_.push_back(std::move(c));
   }
@@ -124,7 +134,7 @@ void ScriptPlayer::Execute(const ScriptCommand& c) {
       if (!hooks_.click) {
         if (hooks_.fail) hooks_.fail(c, "this run has no user interface to click");
       } else if (!hooks_.click(c.argument)) {
-        if (hooks_.fail) hooks_.fail(c, fmt::format("no clickable control at '{}'", c.argument));
+        if (hooks_.fail) hooks_.fail(c, fmt::format("no clickable control at {}", Quote(c.argument)));
       }
       break;
     case ScriptCommand::Kind::Screenshot:

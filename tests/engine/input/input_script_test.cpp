@@ -30,7 +30,21 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"1 tap 0.5", 1, "optional x y"}, BadScript{"1 tap 2 0.5", 1, "optional x y"},
                       BadScript{"1 release now", 1, "no arguments"}, BadScript{"1 click", 1, "exactly one"},
                       BadScript{"2 tap\n1 tap", 2, "time order"}, BadScript{"-1 quit", 1, "not a time"},
-                      BadScript{"3", 1, "missing"}));
+                      BadScript{"3", 1, "missing"}, BadScript{"nan tap", 1, "not a time"},
+                      BadScript{"1 tap\n-nan tap", 2, "not a time"}, BadScript{"inf quit", 1, "not a time"},
+                      BadScript{"1 tap nan nan", 1, "optional x y"},
+                      BadScript{"1 press 0.5 inf", 1, "optional x y"},
+                      BadScript{"1e999 tap", 1, "not a time"}));
+
+// A megabyte-long token is named, not echoed whole.
+TEST(InputScriptTest, ALongBadTokenIsQuotedCutShort) {
+  const std::string huge(1 << 20, '7');
+  engine::ScriptError error;
+  EXPECT_FALSE(engine::InputScript::Parse(huge + "x tap", error).has_value());
+  EXPECT_NE(error.message.find("not a time"), std::string::npos) << error.message.substr(0, 200);
+  EXPECT_NE(error.message.find("1048577 characters"), std::string::npos) << error.message.substr(0, 200);
+  EXPECT_LT(error.message.size(), 200u);
+}
 
 TEST(InputScriptTest, ParsesEveryCommandWithCommentsAndDefaults) {
   engine::ScriptError error;
