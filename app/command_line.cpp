@@ -1,5 +1,8 @@
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include <CLI/CLI.hpp>
@@ -25,6 +28,50 @@ bool ParseSafeArea(std::string_view text, RunOptions& o) {
          ParseInset(text.substr(comma + 1), o.safeAreaBottom);
 }
 
+// A value quoted in a message, cut short: a command line can carry a name of any length.
+std::string Quote(std::string_view text) {
+  constexpr size_t kMaxShown = 40;
+  if (text.size() <= kMaxShown) return "'" + std::string(text) + "'";
+  return "'" + std::string(text.substr(0, kMaxShown)) + "...' (" + std::to_string(text.size()) +
+         " characters)";
+}
+
+// CLI11's range checks compare, and NaN passes every comparison: a NaN step made game time
+// NaN and left the bot waiting on Home for ever. Infinities are no step either.
+const CLI::Validator kFiniteNumber(
+    [](std::string& text) -> std::string {
+      double value = 0;
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+      if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return "expected a finite number, got " + Quote(text);
+      return {};
+    },
+    "FINITE");
+
+// CLI11 let a count past the 64-bit range through as no limit at all; every count here is a
+// whole number that fits.
+const CLI::Validator kWholeNumber(
+    [](std::string& text) -> std::string {
+      int64_t value = 0;
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+      if (ec == std::errc::result_out_of_range) return Quote(text) + " is too large";
+      if (ec != std::errc() || end != text.data() + text.size())
+        return "expected a whole number, got " + Quote(text);
+      return {};
+    },
+    "WHOLE");
+
+// WIDTHxHEIGHT, each a plain decimal number; sscanf("%d") overflowed on 4294967836.
+bool ParseWindow(std::string_view text, int& w, int& h) {
+  const size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  auto number = [](std::string_view part, int& out) {
+    const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
+    return !part.empty() && ec == std::errc() && end == part.data() + part.size();
+  };
+  return number(text.substr(0, x), w) && number(text.substr(x + 1), h);
+}
+
 }  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
@@ -34,10 +81,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
   cli.add_option("--seed", o.seed, "Seed of the random generator: the same seed replays the same run")
       ->each([&o](const std::string&) { o.seedGiven = true; });
   cli.add_option("--fixed-dt", o.fixedDt, "Seconds per frame when headless")
-      ->check(CLI::Range(0.0001f, 0.3333f))
+      ->check(kFiniteNumber & CLI::Range(0.0001f, 0.3333f))
       ->each([&o](const std::string&) { o.fixedDtGiven = true; });
-  cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
-  cli.add_option("--levels", o.levels, "Stop after this many completed levels")->check(CLI::PositiveNumber);
+  cli.add_option("--frames", o.frames, "Stop after this many frames")
+      ->check(kWholeNumber & CLI::PositiveNumber);
+  cli.add_option("--levels", o.levels, "Stop after this many completed levels")
+      ->check(kWholeNumber & CLI::PositiveNumber);
   cli.add_option("--prefs", o.prefsDir, "Folder of the saved game (default: the user's data folder)");
   cli.add_option("--data", o.dataDir, "Folder of the authored data (levels.json, tuning.json, settings.json)")
       ->check(CLI::ExistingDirectory);
@@ -76,13 +125,17 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
                                           : ServicesMode::Local;
   if (cli.count("--autoplay") > 0)
     o.autoplay = autoplay == "casual" ? AutoplayMode::Casual : AutoplayMode::Perfect;
-  if (!window.empty()) {
+  if (cli.count("--prefs") > 0 && o.prefsDir.empty()) {
+    std::fprintf(stderr, "--prefs: expected the folder of the saved game, got an empty name\n");
+    return 2;
+  }
+  if (cli.count("--window") > 0) {
     int w = 0;
     int h = 0;
-    char extra = 0;
-    if (std::sscanf(window.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w < 120 || h < 120 || w > 8192 ||
-        h > 8192) {
-      std::fprintf(stderr, "--window: expected WIDTHxHEIGHT such as 540x960, got '%s'\n", window.c_str());
+    if (!ParseWindow(window, w, h) || w < 120 || h < 120 || w > 8192 || h > 8192) {
+      std::fprintf(stderr,
+                   "--window: expected WIDTHxHEIGHT from 120x120 to 8192x8192 such as 540x960, got %s\n",
+                   Quote(window).c_str());
       return 2;
     }
     o.windowWidth = w;

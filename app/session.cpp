@@ -4,7 +4,12 @@
 #include <ctime>
 #include <filesystem>
 #include <random>
+#include <string>
+#include <string_view>
 #include <thread>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "app/autoplay.h"
 #include "app/engine_demo_scene.h"
@@ -43,6 +48,13 @@ void PaceFrame(std::chrono::steady_clock::time_point frameStart) {
   const auto budget = std::chrono::duration<double>(1.0 / fps);
   const auto elapsed = std::chrono::steady_clock::now() - frameStart;
   if (elapsed < budget) std::this_thread::sleep_for(budget - elapsed);
+}
+
+// Names from the command line quoted for a message, cut short: a name can be any length.
+std::string Quoted(std::string_view text) {
+  constexpr size_t kMaxShown = 60;
+  if (text.size() <= kMaxShown) return fmt::format("'{}'", text);
+  return fmt::format("'{}...' ({} characters)", text.substr(0, kMaxShown), text.size());
 }
 
 void TraceTimeScale(float scale) { engine::TraceEvent("timescale").Num("value", static_cast<double>(scale)); }
@@ -188,6 +200,12 @@ bool Session::SetUp(int& status) {
   sceneOptions.data = data_;
   sceneOptions.showFps = o.fps;
   game::RegisterGameScenes(*world_, sceneOptions);
+  if (!o.scene.empty() && !world_->HasScene(o.scene)) {
+    engine::log::Error("--scene: there is no scene named {}; the scenes are {}", Quoted(o.scene),
+                       fmt::join(world_->SceneNames(), ", "));
+    status = kExitBadInput;
+    return false;
+  }
   world_->LoadSceneNow(game::kStartScene);
 
   // Headless runs (and window runs given --fixed-dt) step a fixed time per frame, so the
@@ -209,7 +227,7 @@ bool Session::SetUpScript() {
   hooks.quit = [this] { world_->RequestQuit(); };
   hooks.screenshot = [this](const std::string& file) {
     if (options_.headless) {
-      engine::log::Warn("screenshot '{}' skipped: a headless run draws nothing", file);
+      engine::log::Warn("screenshot {} skipped: a headless run draws nothing", Quoted(file));
       return;
     }
     renderer_->RequestScreenshot(file, [file](bool ok) {
@@ -220,7 +238,7 @@ bool Session::SetUpScript() {
     engine::Node* control = world_->Find(path);
     const auto result = engine::EventSystem::ClickAt(control);
     if (result != engine::EventSystem::ClickResult::Queued) {
-      engine::log::Error("click {}: {}", path, engine::EventSystem::Describe(result));
+      engine::log::Error("click {}: {}", Quoted(path), engine::EventSystem::Describe(result));
       return false;
     }
     return true;
@@ -259,6 +277,11 @@ bool Session::Frame() {
   }
   ++frame_;
   LogStats(dt);
+  if (engine::Trace::failed()) {
+    status_ = kExitBadInput;
+    over_ = true;
+    return false;
+  }
   if (world_->quitRequested() || (options_.frames && frame_ >= *options_.frames)) {
     over_ = true;
     engine::log::Debug("ran {} frames", frame_);

@@ -1,7 +1,9 @@
 #include "engine/core/trace.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -21,21 +23,30 @@ bool Trace::Open(const std::filesystem::path& file) {
     return false;
   }
   enabled_ = true;
+  failed_ = false;
   return true;
 }
 
 void Trace::Close() {
-  if (gFile) std::fclose(gFile);
+  if (gFile && std::fclose(gFile) != 0 && !failed_) {
+    failed_ = true;
+    log::Error("the trace file could not be written ({})", std::strerror(errno));
+  }
   gFile = nullptr;
   enabled_ = false;
 }
 
 void Trace::WriteLine(const std::string& line) {
   if (!gFile) return;
-  std::fwrite(line.data(), 1, line.size(), gFile);
-  std::fputc('\n', gFile);
-  // A trace is read after crashes too, so every line reaches the file at once.
-  std::fflush(gFile);
+  const bool written = std::fwrite(line.data(), 1, line.size(), gFile) == line.size() &&
+                       std::fputc('\n', gFile) != EOF &&
+                       // A trace is read after crashes too, so every line reaches the file at once.
+                       std::fflush(gFile) == 0;
+  if (!written && !failed_) {
+    // A trace with a hole in it compares as a different run; the runner stops on this.
+    failed_ = true;
+    log::Error("the trace file could not be written ({}); stopping", std::strerror(errno));
+  }
 }
 
 void TraceEvent::AppendString(std::string& out, std::string_view value) {

@@ -16,11 +16,14 @@ class Trace {
   static bool Open(const std::filesystem::path& file);
   static void Close();
   static bool enabled() { return enabled_; }
+  // A line could not be written (full device, I/O error) since the trace was opened.
+  static bool failed() { return failed_; }
 
  private:
   friend class TraceEvent;
   static void WriteLine(const std::string& line);
   static inline bool enabled_ = false;
+  static inline bool failed_ = false;
 };
 
 class TraceEvent {

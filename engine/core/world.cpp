@@ -510,6 +510,12 @@ void World::RegisterScene(std::string name, SceneBuilder builder) {
   scenes_[std::move(name)] = std::move(builder);
 }
 
+std::vector<std::string> World::SceneNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : scenes_) names.push_back(entry.first);
+  return names;
+}
+
 bool World::HasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
 
 void World::LoadScene(std::string_view name) {

@@ -85,6 +85,8 @@ class World {
   using SceneBuilder = std::function<void(World&)>;
   void RegisterScene(std::string name, SceneBuilder builder);
   bool HasScene(std::string_view name) const;
+  // Every registered scene, in name order (for messages that list them).
+  std::vector<std::string> SceneNames() const;
   // Replaces every non-persistent node with the named scene at the end of this frame.
   // An unknown name is a logged error and changes nothing. A later request in the same frame
   // replaces an earlier one.
