@@ -4,11 +4,15 @@
 // by its node path, never a call into game code: "Sign in" on the game-services sheet, Play on
 // the home screen, the tutorial's close
 // button, on the revive offer a continue with coins when the balance pays for it (otherwise it
-// gives up), Replay on the end view; a pause panel is resumed and a stray shop or settings
-// panel closed. Like a player it looks at a screen for a moment before it taps, and it never
-// taps while the in-level bot's finger is down or while a scene change is on its way. One per
-// run, owned by the runner, polled at the start of every frame.
+// gives up), Replay on the end view; a pause panel is resumed and a stray coin shop or
+// settings panel closed. It visits the character shop on its first time at home, every few
+// rounds and whenever it can pay for a ball it lacks (going home from the end view): it pages
+// to the cheapest such ball and buys it, or, short of coins, watches videos in the coin shop
+// until it can, so long runs earn, buy and select balls. Like a player it
+// looks at a screen for a moment before it taps, and it never taps while the in-level bot's finger is down or
+// while a scene change is on its way. One per run, owned by the runner, polled at the start of every frame.
 #include <string>
+#include <string_view>
 
 namespace engine {
 class World;
@@ -25,6 +29,16 @@ class UiAutoplay {
   static constexpr double kLookTime = 0.6;
   // A continue costs this many coins.
   static constexpr int kContinueCost = 10;
+  // With nothing to buy, the bot turns this many pages of the character shop before it leaves.
+  static constexpr int kBrowsePages = 2;
+
+  // Every this many rounds (end views) the bot goes home to earn coins and shop.
+  static constexpr int kRoundsBetweenShopping = 6;
+
+  // The cheapest ball not owned yet that the balance pays for, or -1.
+  static int CheapestAffordable();
+  // The price of the cheapest ball not owned yet, or -1 when every ball is owned.
+  static int CheapestLockedPrice();
 
   // `ballBot`: the in-level bot, whose finger a tap must not cross (may be null).
   UiAutoplay(engine::World& world, const Autoplay* ballBot);
@@ -37,13 +51,26 @@ class UiAutoplay {
  private:
   // The control the player would tap on the screens as they are now, or nullptr.
   const char* Choose() const;
+  const char* ChooseInCharacterShop() const;
+  const char* ChooseInCoinShop() const;
   bool Shown(const char* path) const;
+  // What a tap that went out changes in the bot's own plan.
+  void Tapped(std::string_view control);
 
   engine::World& world_;
   const Autoplay* ballBot_;
   std::string target_;
   double targetSince_ = 0.0;
   int taps_ = 0;
+  // Visits to the character shop, and pages turned in the current one.
+  int shopVisits_ = 0;
+  int pagesTurned_ = 0;
+  // The current visit went to the coin shop to earn a ball already.
+  bool earnedThisVisit_ = false;
+  // It left a level for home to visit the shop.
+  bool shopDue_ = false;
+  // End views tapped through.
+  int rounds_ = 0;
 };
 
 }  // namespace app
