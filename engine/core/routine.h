@@ -12,10 +12,11 @@
 // `co_await CRother()` to run another routine as a nested step. Every wait resumes on a later
 // frame than the one it was entered in, so a wait of 0 means "next frame". A routine dies with
 // its owner's deactivation or destruction; an exception escaping it reaches the world's frame.
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "engine/core/toolchain_compat.h"
 
 namespace engine {
 

@@ -1,12 +1,12 @@
 #include "engine/input/input_script.h"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include <fmt/format.h>
 
+#include "engine/core/toolchain_compat.h"
 #include "engine/input/input.h"
 
 namespace engine {
@@ -18,7 +18,7 @@ namespace {
 bool ParseNumber(const std::string& token, double& out) {
   const char* first = token.data();
   const char* last = first + token.size();
-  auto [ptr, ec] = std::from_chars(first, last, out);
+  auto [ptr, ec] = compat::FromChars(first, last, out);
   return ec == std::errc() && ptr == last && std::isfinite(out);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/core/toolchain_compat.h"
 #include "engine/core/trace.h"
 #include "engine/core/world.h"
 #include "engine/storage/prefs_store.h"
@@ -30,7 +31,8 @@ constexpr float kSunFlipChance = 0.5f;
 // groups the same way every time.
 struct Uuid {
   std::array<uint8_t, 16> bytes{};
-  auto operator<=>(const Uuid&) const = default;
+  bool operator==(const Uuid&) const = default;
+  auto operator<=>(const Uuid& other) const { return engine::compat::CompareThreeWay(bytes, other.bytes); }
 };
 
 Uuid NewUuidV4() {
