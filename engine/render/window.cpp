@@ -229,8 +229,11 @@ void Window::HandleEvent(const SDL_Event& e, bool& quit) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: Input::SetScreenSize(winSize); break;
         // The desktop's equivalents of going to the background and coming back.
+        // A browser tab that is hidden (switched away from, phone locked) reports HIDDEN.
+        case SDL_WINDOWEVENT_HIDDEN:
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_FOCUS_LOST: DeliverPause(true); break;
+        case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_FOCUS_GAINED: DeliverPause(false); break;
         default: break;
