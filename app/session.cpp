@@ -34,6 +34,9 @@
 #include "game/screens/save_problem_notice.h"
 #include "platform/advertising_desktop.h"
 #include "platform/game_services_local.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/browser_page.h"
+#endif
 
 namespace app {
 namespace {
@@ -41,14 +44,17 @@ namespace {
 constexpr int kExitBadInput = 2;
 constexpr int kExitNoWindow = 1;
 
+#ifndef __EMSCRIPTEN__
 // Without vsync the loop sleeps out the rest of the target frame, so a window that cannot
-// sync still runs at the target rate instead of spinning a core.
+// sync still runs at the target rate instead of spinning a core. (The browser paces its
+// animation frames itself; sleeping there would stall the page.)
 void PaceFrame(std::chrono::steady_clock::time_point frameStart) {
   const int fps = std::max(1, engine::Time::targetFrameRate());
   const auto budget = std::chrono::duration<double>(1.0 / fps);
   const auto elapsed = std::chrono::steady_clock::now() - frameStart;
   if (elapsed < budget) std::this_thread::sleep_for(budget - elapsed);
 }
+#endif
 
 // Names from the command line quoted for a message, cut short: a name can be any length.
 std::string Quoted(std::string_view text) {
@@ -88,6 +94,11 @@ void OpenPreferences(const RunOptions& o) {
   engine::log::Debug("saved game: {}", engine::Prefs::Store().file().string());
   engine::Prefs::Store().SetWriteObserver([](std::string_view key, int value) {
     engine::TraceEvent("pref").Str("key", key).Int("value", value);
+#ifdef __EMSCRIPTEN__
+    // The store lives on the page's in-memory file system: a write is kept only once it has
+    // been copied to IndexedDB.
+    platform::web::PersistStorage();
+#endif
   });
   SaveProblemNotice::Install();
 }
@@ -271,7 +282,6 @@ bool Session::Frame() {
   if (window_) {
     window_->SwapBuffers();
 #ifndef __EMSCRIPTEN__
-    // The browser paces its animation frames itself; sleeping there would stall the page.
     if (!window_->vsync()) PaceFrame(last_);
 #endif
   }

@@ -1,5 +1,10 @@
 # Every dependency is a Debian package installed by scripts/setup. A missing one stops the
 # configure step with the package to install, instead of a wall of compiler errors later.
+if(EMSCRIPTEN)
+  include(VorlintzWebDependencies)
+  return()
+endif()
+
 include(FindPkgConfig)
 
 macro(vorlintz_require found package)
