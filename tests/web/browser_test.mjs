@@ -27,12 +27,17 @@ const kRunTimeoutMs = 180000;
 // SwiftShader in chromium): a region's mean colour may move by a few levels, not more.
 const kRegionTolerance = 12;
 const kGrid = { cols: 6, rows: 10 };
+// Home as it first shows, then a level in play once the first-run tutorial is closed (a tap
+// on its GOT IT button).
 const kShotScript = [
   '1.0 screenshot /tmp/home.png',
   '1.2 click Canvas/Home/Play',
-  '4.0 screenshot /tmp/play.png',
-  '4.1 quit',
+  '3.6 tap 0.5 0.705',
+  '4.5 screenshot /tmp/play.png',
+  '4.6 quit',
 ].join('\n') + '\n';
+// No sign-in card over Home: the screenshots are of the game's own screens.
+const kShotArgs = `--seed ${kSeed} --fixed-dt ${kStep} --services none`;
 
 let passed = 0;
 let failed = 0;
@@ -172,13 +177,12 @@ try {
 
   // ---- 4. Home and play look like the desktop build's.
   const shotsContext = await browser.createBrowserContext();
-  const shots = await openGame(shotsContext, `--seed ${kSeed} --fixed-dt ${kStep} --script /tmp/shots.txt`,
+  const shots = await openGame(shotsContext, `${kShotArgs} --script /tmp/shots.txt`,
                                { files: { '/tmp/shots.txt': kShotScript } });
   check('screenshots: no page error', shots.errors.length === 0, shots.errors.join(' | '));
   const scriptFile = path.join(work, 'shots.txt');
   fs.writeFileSync(scriptFile, kShotScript.replaceAll('/tmp/', work + '/desktop-'));
-  runDesktop(['--seed', String(kSeed), '--fixed-dt', kStep, '--window', '540x960', '--script', scriptFile],
-             { display: true });
+  runDesktop([...kShotArgs.split(' '), '--window', '540x960', '--script', scriptFile], { display: true });
   for (const name of ['home', 'play']) {
     const web = await shots.page.evaluate((file) => {
       try {
