@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/run_options.h"
+#include "engine/core/toolchain_compat.h"
 
 namespace app {
 namespace {
@@ -41,7 +42,7 @@ std::string Quote(std::string_view text) {
 const CLI::Validator kFiniteNumber(
     [](std::string& text) -> std::string {
       double value = 0;
-      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+      const auto [end, ec] = engine::compat::FromChars(text.data(), text.data() + text.size(), value);
       if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
         return "expected a finite number, got " + Quote(text);
       return {};
