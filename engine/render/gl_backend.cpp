@@ -339,12 +339,24 @@ void GlBackend::BindTexture(Texture* t) {
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       if (t->format() == TextureFormat::Alpha8) {
         // Sampled as white with the coverage as alpha, so every shader reads it like RGBA.
+#ifdef __EMSCRIPTEN__
+        // WebGL 2 leaves texture swizzle out; luminance-alpha samples as (L, L, L, A) there too.
+        const std::vector<uint8_t>& coverage = t->pixels();
+        swizzleStaging_.resize(coverage.size() * 2);
+        for (std::size_t i = 0; i < coverage.size(); ++i) {
+          swizzleStaging_[2 * i] = 255;
+          swizzleStaging_[2 * i + 1] = coverage[i];
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, t->width(), t->height(), 0, GL_LUMINANCE_ALPHA,
+                     GL_UNSIGNED_BYTE, swizzleStaging_.data());
+#else
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t->width(), t->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
                      t->pixels().data());
+#endif
       } else {
         // A render target only needs its storage: a camera fills it.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,

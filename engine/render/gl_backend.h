@@ -85,6 +85,8 @@ class GlBackend : public RenderBackend {
   uint32_t uiVao_ = 0;
   StreamBuffer instances_, dynamicVertices_, dynamicIndices_, uiVertices_, uiIndices_;
   std::vector<GpuRelease> releases_;
+  // Single-channel textures widened for upload where the GL has no texture swizzle (WebGL 2).
+  std::vector<uint8_t> swizzleStaging_;
   // Framebuffers of render-target textures, by the texture's GL name.
   struct Target {
     uint32_t texture = 0;
