@@ -154,7 +154,9 @@ try {
   check(`bot run: levels 1..${kLevels} completed`, levels.join(',') === [1, 2, 3].join(','), `completed ${levels}`);
 
   const desktopTrace = path.join(work, 'desktop.jsonl');
-  runDesktop([...botArgs.split(' '), '--trace', desktopTrace]);
+  // The page is a window run (a house ad shows for its length, screens animate), so the
+  // desktop's reference is a window run too.
+  runDesktop([...botArgs.split(' '), '--window', '540x960', '--trace', desktopTrace], { display: true });
   const desktopLines = fs.readFileSync(desktopTrace, 'utf8').split('\n').filter((l) => l.length > 0);
   const diff = firstDifference(run.trace, desktopLines);
   if (diff) {
