@@ -106,24 +106,33 @@ void BM_PageThroughCharacterShop(benchmark::State& state) {
   uint64_t allocations = 0;
   int frames = 0;
   int mostCalls = 0;
+  int shopFrameCalls = 0;
   for (auto _ : state) {
     const uint64_t before = bench::AllocationCount();
     sweep(mostCalls);
     allocations += bench::AllocationCount() - before;
     frames += 2 * (pager.screens - 1) * kFramesPerPage;
+    shopFrameCalls = g.renderer.stats().drawCalls;
   }
+  state.counters["shop_frame_draw_calls"] = shopFrameCalls;
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / std::max(1, frames);
-  // The home scene behind the shop (its sky, services) over as many frames with the shop shut:
-  // what paging adds is the difference.
+  // The same frames with the shop open on one page, and with it shut: the home scene behind
+  // it (its sky, services) allocates now and then by itself; what paging adds is the
+  // difference.
+  const uint64_t stillBefore = bench::AllocationCount();
+  g.Frames(frames);
+  state.counters["still_allocs_per_frame"] =
+      static_cast<double>(bench::AllocationCount() - stillBefore) / std::max(1, frames);
   EventManager::GetInstance()->CallCharacterShopClosed();
   g.Frames(10);
   const uint64_t homeBefore = bench::AllocationCount();
   g.Frames(frames);
   state.counters["home_allocs_per_frame"] =
       static_cast<double>(bench::AllocationCount() - homeBefore) / std::max(1, frames);
+  // The home screen's own draw calls with the shop shut, beside the frame's with it open.
+  state.counters["home_frame_draw_calls"] = g.renderer.stats().drawCalls;
   state.counters["row_draw_calls_max"] = mostCalls;
   state.counters["balls"] = CharacterModels::kCount;
-  state.counters["frame_draw_calls"] = g.renderer.stats().drawCalls;
 }
 BENCHMARK(BM_PageThroughCharacterShop)->Unit(benchmark::kMillisecond);
 
