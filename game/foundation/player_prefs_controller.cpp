@@ -18,7 +18,19 @@ constexpr int kVibrationOn = 1;
 constexpr int kUnlocked = 1;
 constexpr int kFirstLevel = 1;
 
-std::string UnlockKey(int index) { return fmt::format("unlocked_type_{}", index); }
+// "unlocked_type_<index>" in a buffer of its own: the shop asks for it on every page it shows,
+// and from index 10 on the key no longer fits a short string's inline storage.
+class UnlockKey {
+ public:
+  explicit UnlockKey(int index) {
+    size_ = fmt::format_to_n(text_, sizeof(text_), "unlocked_type_{}", index).size;
+  }
+  operator std::string_view() const { return {text_, size_}; }
+
+ private:
+  char text_[32];  // the prefix and any int fit
+  std::size_t size_ = 0;
+};
 
 // A balance that wrapped around would turn a rich player into a debtor: stop at the edge.
 int ClampToInt(int64_t value) {
@@ -85,7 +97,7 @@ bool PlayerPrefsController::BuyPlayer(int index, int price) {
   const int balance = GetCurrency();
   if (balance < price) return false;
   const int updated = ClampToInt(int64_t{balance} - price);
-  const std::string unlockKey = UnlockKey(index);
+  const UnlockKey unlockKey(index);
   const engine::PrefsStore::IntWrite writes[] = {
       {kCurrencyKey, updated}, {unlockKey, kUnlocked}, {kSelectedTypeKey, index}};
   // A batch the disk refuses is still in effect for this run (the store keeps it in memory,
