@@ -9,6 +9,7 @@
 
 #include "app/run_options.h"
 #include "engine/core/toolchain_compat.h"
+#include "game/foundation/tunables_document.h"
 
 namespace app {
 namespace {
@@ -114,6 +115,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
                  "Rewarded videos: house (a real spot you can close), none, fail, skip, finish, or instant "
                  "(default: instant when headless, otherwise settings.json's ads.mode)")
       ->check(CLI::IsMember({"house", "none", "fail", "skip", "finish", "instant"}));
+  bool printTunables = false;
+  cli.add_flag("--print-tunables", printTunables,
+               "Print the table of every tuning value and setting (docs/tunables.md) and exit");
 
   try {
     cli.parse(argc, argv);
@@ -124,6 +128,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& o) {
   o.services = services == "none"         ? ServicesMode::None
                : services == "signed-out" ? ServicesMode::SignedOut
                                           : ServicesMode::Local;
+  if (printTunables) {
+    std::fputs(game::TunablesDocument().c_str(), stdout);
+    return 0;
+  }
   if (cli.count("--autoplay") > 0)
     o.autoplay = autoplay == "casual" ? AutoplayMode::Casual : AutoplayMode::Perfect;
   if (cli.count("--prefs") > 0 && o.prefsDir.empty()) {

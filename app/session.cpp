@@ -152,7 +152,7 @@ bool Session::SetUp(int& status) {
     status = kExitBadInput;
     return false;
   }
-  InstallAdvertising(o, data_->ads);
+  InstallAdvertising(o, data_->settings.ads);
 
   if (!o.headless) {
     engine::WindowOptions wo;

@@ -149,9 +149,10 @@ std::string ReadText(const Json& j, const std::string& path, const ValueRange& l
   return s;
 }
 
-std::string ReadLink(const Json& j, const std::string& path) {
+std::string ReadLink(const Json& j, const std::string& path, const ValueRange& length) {
   if (!j.is_string()) WrongType(path, "a web link", j);
-  std::string s = j.get<std::string>();
+  std::string s = ReadText(j, path, length);
+  if (s.empty()) return s;
   const auto scheme = s.find("://");
   const bool web = scheme != std::string::npos &&
                    (s.compare(0, scheme, "http") == 0 || s.compare(0, scheme, "https") == 0);

@@ -59,8 +59,9 @@ float ReadNumber(const nlohmann::json& j, const std::string& path, const ValueRa
 bool ReadSwitch(const nlohmann::json& j, const std::string& path);
 // A text whose length (in bytes) is in `length`.
 std::string ReadText(const nlohmann::json& j, const std::string& path, const ValueRange& length);
-// A web link: http:// or https://, a host, no spaces.
-std::string ReadLink(const nlohmann::json& j, const std::string& path);
+// A web link (http:// or https://, a host, no spaces) whose length is in `length`; an empty
+// text when `length` allows 0.
+std::string ReadLink(const nlohmann::json& j, const std::string& path, const ValueRange& length);
 // [x, y, z], each coordinate in `range`.
 glm::vec3 ReadVector3(const nlohmann::json& j, const std::string& path, const ValueRange& range);
 // "#RRGGBB", "#RRGGBBAA", or [r, g, b] / [r, g, b, a] with each from 0 to 1.

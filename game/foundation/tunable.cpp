@@ -36,7 +36,7 @@ void ReadOne(const Json& j, const std::string& path, const Tunable& t, void* val
     case TunableType::Switch: At<bool>(t, values) = ReadSwitch(j, path); return;
     case TunableType::Vector3: At<glm::vec3>(t, values) = ReadVector3(j, path, t.range); return;
     case TunableType::Text: At<std::string>(t, values) = ReadText(j, path, t.range); return;
-    case TunableType::Link: At<std::string>(t, values) = ReadLink(j, path); return;
+    case TunableType::Link: At<std::string>(t, values) = ReadLink(j, path, t.range); return;
   }
 }
 
@@ -81,16 +81,16 @@ std::string RangeText(const Tunable& t) {
     case TunableType::Integer:
     case TunableType::Number: return t.range.Describe();
     case TunableType::Vector3: return "each " + t.range.Describe();
-    case TunableType::Text: return t.range.Describe() + " characters";
-    case TunableType::Switch:
-    case TunableType::Link: return "";
+    case TunableType::Text:
+    case TunableType::Link: return t.range.Describe() + " characters";
+    case TunableType::Switch: return "";
   }
   return {};
 }
 
 }  // namespace
 
-void ReadTunables(const Json& root, std::span<const Tunable> registry, void* values) {
+void ReadTunables(const Json& root, std::span<const Tunable> registry, void* values, Omitted omitted) {
   RequireObject(root, "(root)");
   const std::vector<std::string_view> sections = Sections(registry);
   std::string sectionList;
@@ -103,6 +103,8 @@ void ReadTunables(const Json& root, std::span<const Tunable> registry, void* val
       sectionList);
   for (std::string_view section : sections) {
     const Json* s = Find(root, section);
+    if (!s && omitted == Omitted::IsRefused)
+      Fail(std::string(section), "missing: this file states every value");
     if (!s) continue;
     const std::string sectionPath(section);
     RequireObject(*s, sectionPath);
@@ -116,17 +118,24 @@ void ReadTunables(const Json& root, std::span<const Tunable> registry, void* val
                              [&](const Tunable& t) { return t.section == section && t.key == key; });
         },
         keyList);
-    for (const Tunable& t : registry)
-      if (t.section == section)
-        if (const Json* v = Find(*s, t.key)) ReadOne(*v, Key(section, t.key), t, values);
+    for (const Tunable& t : registry) {
+      if (t.section != section) continue;
+      if (const Json* v = Find(*s, t.key))
+        ReadOne(*v, Key(section, t.key), t, values);
+      else if (omitted == Omitted::IsRefused)
+        Fail(Key(section, t.key), "missing: this file states every value");
+    }
   }
 }
 
 std::string TunablesTable(std::span<const Tunable> registry, const void* defaults) {
-  std::string out = "| Key | Type | Default | Range | Meaning |\n|---|---|---|---|---|\n";
-  for (const Tunable& t : registry)
-    out += fmt::format("| `{}.{}` | {} | {} | {} | {} |\n", t.section, t.key, TypeText(t.type),
-                       Escaped(DefaultText(t, defaults)), RangeText(t), Escaped(t.meaning));
+  std::string out = defaults ? "| Key | Type | Default | Range | Meaning |\n|---|---|---|---|---|\n"
+                             : "| Key | Type | Range | Meaning |\n|---|---|---|---|\n";
+  for (const Tunable& t : registry) {
+    out += fmt::format("| `{}.{}` | {} | ", t.section, t.key, TypeText(t.type));
+    if (defaults) out += Escaped(DefaultText(t, defaults)) + " | ";
+    out += fmt::format("{} | {} |\n", RangeText(t), Escaped(t.meaning));
+  }
   return out;
 }
 

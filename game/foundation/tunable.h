@@ -12,7 +12,8 @@
 //   type          Integer, Number, Switch, Vector3, Text or Link (see TunableType);
 //   default       the value when the file leaves it out;
 //   range         From(lo, hi) or Above(lo, hi): numbers and each coordinate of a vector;
-//                 the length of a text; ignored for switches and links;
+//                 the length of a text or a link (a link may be empty when it allows 0);
+//                 ignored for switches;
 //   meaning       one line for the docs table.
 #include <span>
 #include <string>
@@ -75,13 +76,18 @@ struct Tunable {
       #section,         #key,    ::Kelvaro::TunableType::kind,                             \
       ::Kelvaro::range, meaning, [](void* v) -> void* { return &static_cast<Values*>(v)->owner.field; }},
 
+enum class Omitted { KeepsDefault, IsRefused };
+
 // Reads every section of `registry` that `root` holds into `values`, which holds the defaults
 // beforehand. Refuses (json_data::Problem) a root or section that is not an object, an unknown
-// section or key, and a value of the wrong type or out of its range.
-void ReadTunables(const nlohmann::json& root, std::span<const Tunable> registry, void* values);
+// section or key, a value of the wrong type or out of its range, and, with IsRefused, a
+// section or value left out.
+void ReadTunables(const nlohmann::json& root, std::span<const Tunable> registry, void* values,
+                  Omitted omitted = Omitted::KeepsDefault);
 
 // The registry as a Markdown table (key, type, default, range, meaning), the defaults read from
-// `defaults`, a values struct as constructed.
+// `defaults`, a values struct as constructed; nullptr: a file that states every value, whose
+// table has no default column.
 std::string TunablesTable(std::span<const Tunable> registry, const void* defaults);
 
 }  // namespace Kelvaro

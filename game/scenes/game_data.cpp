@@ -12,13 +12,13 @@ std::shared_ptr<const GameData> LoadGameData(const std::filesystem::path& folder
   if (!levels) return nullptr;
   auto tuning = LoadTuning(folder / kTuningFile, error);
   if (!tuning) return nullptr;
-  auto ads = LoadAdsSettings(folder / kSettingsFile, error);
-  if (!ads) return nullptr;
+  auto settings = LoadSettings(folder / kSettingsFile, error);
+  if (!settings) return nullptr;
   auto data = std::make_shared<GameData>();
-  data->ads = *ads;
   data->levels = std::make_shared<const Kelvaro::LevelTable>(std::move(*levels));
   data->ingame = tuning->ingame;
   data->ball = tuning->ball;
+  data->settings = std::move(*settings);
   return data;
 }
 

@@ -19,38 +19,13 @@
 namespace game {
 namespace {
 
-// The package id of the store listing that the rate button opens.
-constexpr const char* kStorePackageId = "com.kelvaro.vorlintz3d";
-// Sharing: the store page the share text names, the game's page, the web share endpoints, the
-// feed dialog's application id and the picture it shows.
-constexpr const char* kStoreLink = "https://play.google.com/store/apps/details?id=com.kelvaro.vorlintz3d";
-constexpr const char* kAppUrl = "https://play.google.com/store/apps/details?id=com.kelvaro.vorlintz3d";
-constexpr const char* kTwitterAddress = "https://twitter.com/intent/tweet";
-constexpr const char* kFeedAddress = "https://www.facebook.com/dialog/feed";
-constexpr const char* kFacebookAppId = "1000000000000000";
-constexpr const char* kPictureUrl = "https://www.kelvaro.com/vorlintz3d/share.png";
-
-InterfaceSettings Settings(const AdsSettings& ads) {
-  InterfaceSettings s;
-  s.adsGameId = ads.gameId;
-  s.adsTestMode = ads.testMode;
-  s.storePackageId = kStorePackageId;
-  s.storeLink = kStoreLink;
-  s.appUrl = kAppUrl;
-  s.twitterAddress = kTwitterAddress;
-  s.feedAddress = kFeedAddress;
-  s.fbAppID = kFacebookAppId;
-  s.pictureUrl = kPictureUrl;
-  return s;
-}
-
-void BuildServices(engine::World& w) {
+void BuildServices(engine::World& w, const Settings& settings) {
   engine::Node* root = w.CreateNode("ServicesManager");
   auto* services = root->AddComponent<ServicesManager>();
   services->soundManager = root->AddChild("SoundManager")->AddComponent<Kelvaro::SoundManager>();
   // After the interface, so a sign-in it asks for at once has a screen to be drawn on.
   engine::Node* gameServices = w.CreateNode("GooglePlayScript");
-  gameServices->AddComponent<GooglePlayScript>();
+  gameServices->AddComponent<GooglePlayScript>(settings.gameServices);
   w.DontDestroyOnLoad(gameServices);
 }
 
@@ -85,9 +60,9 @@ void RegisterGameScenes(engine::World& world, const SceneOptions& options) {
     engine::Node* prefs = w.CreateNode("PlayerPrefs");
     prefs->AddComponent<PlayerPrefsController>();
     w.DontDestroyOnLoad(prefs);
-    ViewManager* director = BuildInterface(w, Settings(data->ads));
+    ViewManager* director = BuildInterface(w, data->settings);
     if (options.showFps) parts::BuildFps(director->node());
-    BuildServices(w);
+    BuildServices(w, data->settings);
 
     if (options.firstScene.empty()) {
       w.CreateNode("LoadGame")->AddComponent<LoadGame>();

@@ -132,16 +132,11 @@ void WireReviveVideo(engine::Node* canvas) {
 
 // The sharing components live on the canvas, which is always active, so a share under way
 // is never cut short by the screen that started it being hidden.
-void BuildSharing(engine::Node* canvas, const InterfaceSettings& settings) {
+void BuildSharing(engine::Node* canvas, const Settings& settings) {
   auto* share = canvas->AddComponent<Durnwick::ShareManager>();
-  share->appUrl = settings.appUrl;
-  share->SetAppUrl(settings.appUrl);
-  share->twitterAddress = settings.twitterAddress;
-  share->feedAddress = settings.feedAddress;
-  share->fbAppID = settings.fbAppID;
-  share->pictureUrl = settings.pictureUrl;
+  share->UseSettings(settings);
   auto* screenShot = canvas->AddComponent<ShareScreenShot>();
-  screenShot->storeLink = settings.storeLink;
+  screenShot->storeLink = settings.store.link;
 
   // `replace`: the share operation plays the click itself, so the view's own click-only
   // handler would make one press click twice.
@@ -167,7 +162,7 @@ constexpr const char* kTrailShader = "Particles/Alpha";
 
 }  // namespace
 
-ViewManager* BuildInterface(engine::World& world, const InterfaceSettings& settings) {
+ViewManager* BuildInterface(engine::World& world, const Settings& settings) {
   engine::Node* canvas = world.CreateNode(kCanvasName);
   canvas->AddComponent<engine::RectTransform>();
   canvas->AddComponent<engine::Canvas>();
@@ -176,12 +171,11 @@ ViewManager* BuildInterface(engine::World& world, const InterfaceSettings& setti
   auto* director = canvas->AddComponent<ViewManager>();
   director->interfaceGroup = group;
   director->vibration = canvas->AddComponent<DemoVibration>();
-  director->adsGameId = settings.adsGameId;
-  director->adsTestMode = settings.adsTestMode;
+  director->adsSettings = settings.ads;
 
   // Draw order, bottom to top: the scene's own screens, then the shops and panels that open
   // over them, the loading view over everything it replaces, the toast over all.
-  director->homeViewControl = parts::BuildHome(canvas, settings.storePackageId);
+  director->homeViewControl = parts::BuildHome(canvas, settings.store.packageId);
   director->ingameViewControl = BuildIngameViews(canvas);
   WireReviveVideo(canvas);
   director->characterShop = parts::BuildCharacterShop(canvas);

@@ -16,6 +16,8 @@
 // The system's own sheets open over all of it as Canvas/<sheet>/Card/... (platform/).
 #include <string>
 
+#include "game/foundation/settings.h"
+
 namespace engine {
 class Node;
 class World;
@@ -26,22 +28,8 @@ namespace game {
 
 inline constexpr const char* kCanvasName = "Canvas";
 
-// The outside identifiers the interface needs.
-struct InterfaceSettings {
-  std::string adsGameId;
-  bool adsTestMode = false;
-  std::string storePackageId;
-  // Sharing: the store page named in the share text, the game's page, the two web share
-  // endpoints, the feed dialog's application id and the picture it shows.
-  std::string storeLink;
-  std::string appUrl;
-  std::string twitterAddress;
-  std::string feedAddress;
-  std::string fbAppID;
-  std::string pictureUrl;
-};
-
-// Builds the canvas, its screens and the director; returns the director.
-ViewManager* BuildInterface(engine::World& world, const InterfaceSettings& settings);
+// Builds the canvas, its screens and the director, with the outside identifiers of
+// data/settings.json; returns the director.
+ViewManager* BuildInterface(engine::World& world, const Settings& settings);
 
 }  // namespace game

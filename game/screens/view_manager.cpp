@@ -140,7 +140,7 @@ SceneFlow::Views ViewManager::Views() const {
 
 void ViewManager::InitializeAds() {
   platform::Advertising& ads = platform::Advertising::Get();
-  if (!ads.IsInitialized()) ads.Initialize(adsGameId, adsTestMode);
+  if (!ads.IsInitialized()) ads.Initialize(adsSettings.gameId, adsSettings.testMode);
 }
 
 // Going to the background in the middle of play pauses the level, so the player comes back

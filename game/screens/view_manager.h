@@ -21,6 +21,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/singleton.h"
 #include "engine/render/material.h"
+#include "game/foundation/settings.h"
 #include "game/screens/player_look.h"
 #include "game/screens/scene_flow.h"
 #include "game/screens/screen_stack.h"
@@ -62,9 +63,8 @@ class ViewManager : public engine::Behaviour<ViewManager>,
   SettingPanel* setting = nullptr;
   PausePanel* pause = nullptr;
   TutorialPanel* tutorial = nullptr;
-  std::string adsGameId;
-  // The advertising service plays test videos only (settings.json).
-  bool adsTestMode = false;
+  // The advertising account (data/settings.json), for InitializeAds.
+  game::AdsSettings adsSettings;
   DemoVibration* vibration = nullptr;
   Toast* toast = nullptr;
   // The group on the interface's root: input is switched off through it while a scene change

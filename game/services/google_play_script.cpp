@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "game/services/gpgs_ids.h"
 #include "platform/game_services.h"
 
 namespace {
@@ -40,19 +39,16 @@ void SignInThenOpen(Open open) {
 
 }  // namespace
 
-platform::ClientConfiguration GooglePlayScript::DefaultConfiguration() {
+platform::ClientConfiguration GooglePlayScript::DefaultConfiguration(const GPGSIds& ids) {
   platform::ClientConfiguration c;
   c.achievements = {
-      {std::string(GPGSIds::achievement_champ_player), "Champ Player", "Complete a level from 100 to 499", 0},
-      {std::string(GPGSIds::achievement_mind_blowing_player), "Mind Blowing Player",
-       "Complete a level from 500 to 799", 0},
-      {std::string(GPGSIds::achievement_fantastic_player), "Fantastic Player",
-       "Complete a level from 800 to 1199", 0},
-      {std::string(GPGSIds::achievement_amazing_player), "Amazing Player", "Complete level 1200", 0},
-      {std::string(GPGSIds::achievement_extraordinary_player), "Extraordinary Player",
-       "Complete level 1500 or a later one", 0},
+      {ids.achievement_champ_player, "Champ Player", "Complete a level from 100 to 499", 0},
+      {ids.achievement_mind_blowing_player, "Mind Blowing Player", "Complete a level from 500 to 799", 0},
+      {ids.achievement_fantastic_player, "Fantastic Player", "Complete a level from 800 to 1199", 0},
+      {ids.achievement_amazing_player, "Amazing Player", "Complete level 1200", 0},
+      {ids.achievement_extraordinary_player, "Extraordinary Player", "Complete level 1500 or a later one", 0},
   };
-  c.leaderboards = {{std::string(GPGSIds::leaderboard_highest_level), "Highest level"}};
+  c.leaderboards = {{ids.leaderboard_highest_level, "Highest level"}};
   return c;
 }
 
@@ -63,7 +59,7 @@ void GooglePlayScript::Awake() {
     engine::log::Info("game services: no client in this run; achievements and scores are not reported");
     return;
   }
-  client->Initialize(DefaultConfiguration());
+  client->Initialize(DefaultConfiguration(gpgsIds));
   client->Activate();
   if (!client->IsAuthenticated()) SignIn();
 }
@@ -114,15 +110,22 @@ void GooglePlayScript::ShowLeaderboard() {
 }
 
 void GooglePlayScript::ReportCompletedLevel(int level) {
-  AddScoreToLeaderboard(GPGSIds::leaderboard_highest_level, int64_t{level});
-  if (const auto achievement = AchievementForCompletedLevel(level)) UnlockAchievement(*achievement);
+  const GooglePlayScript* facade = Instance();
+  if (!facade) {
+    engine::log::Debug("game services: no facade in this run, so level {} is not reported", level);
+    return;
+  }
+  const GPGSIds& ids = facade->gpgsIds;
+  AddScoreToLeaderboard(ids.leaderboard_highest_level, int64_t{level});
+  if (const auto achievement = AchievementForCompletedLevel(level, ids)) UnlockAchievement(*achievement);
 }
 
-std::optional<std::string_view> GooglePlayScript::AchievementForCompletedLevel(int level) {
-  if (level >= 100 && level < 500) return GPGSIds::achievement_champ_player;
-  if (level >= 500 && level < 800) return GPGSIds::achievement_mind_blowing_player;
-  if (level >= 800 && level < 1200) return GPGSIds::achievement_fantastic_player;
-  if (level == 1200) return GPGSIds::achievement_amazing_player;
-  if (level >= 1500) return GPGSIds::achievement_extraordinary_player;
+std::optional<std::string_view> GooglePlayScript::AchievementForCompletedLevel(int level,
+                                                                               const GPGSIds& ids) {
+  if (level >= 100 && level < 500) return ids.achievement_champ_player;
+  if (level >= 500 && level < 800) return ids.achievement_mind_blowing_player;
+  if (level >= 800 && level < 1200) return ids.achievement_fantastic_player;
+  if (level == 1200) return ids.achievement_amazing_player;
+  if (level >= 1500) return ids.achievement_extraordinary_player;
   return std::nullopt;
 }

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/component.h"
 #include "engine/core/singleton.h"
+#include "game/foundation/settings.h"
 
 namespace platform {
 struct ClientConfiguration;
@@ -20,8 +22,14 @@ struct ClientConfiguration;
 class GooglePlayScript : public engine::Behaviour<GooglePlayScript>,
                          public engine::Singleton<GooglePlayScript> {
  public:
+  GooglePlayScript() = default;
+  // `ids`: the game's entries on the console (data/settings.json), configured at Awake.
+  explicit GooglePlayScript(GPGSIds ids) : gpgsIds(std::move(ids)) {}
+
   // The game's entries as the console lists them, with the names the client's screens show.
-  static platform::ClientConfiguration DefaultConfiguration();
+  static platform::ClientConfiguration DefaultConfiguration(const GPGSIds& ids);
+
+  GPGSIds gpgsIds;
 
   static bool IsSignedIn();
   // Asks the client to sign the player in; the outcome is not looked at.
@@ -36,11 +44,12 @@ class GooglePlayScript : public engine::Behaviour<GooglePlayScript>,
   static void ShowAchievement();
   static void ShowLeaderboard();
 
-  // A completed level's reports: its number to the leaderboard, then the achievement it
-  // earns, if any. The level manager announces the completion; the services pass it on.
+  // A completed level's reports, under the facade's gpgsIds: its number to the leaderboard,
+  // then the achievement it earns, if any. The level manager announces the completion; the
+  // services pass it on. Without a facade (no start scene) there is nothing to report to.
   static void ReportCompletedLevel(int level);
-  // The achievement that completing `level` earns, if any.
-  static std::optional<std::string_view> AchievementForCompletedLevel(int level);
+  // The achievement among `ids` that completing `level` earns, if any.
+  static std::optional<std::string_view> AchievementForCompletedLevel(int level, const GPGSIds& ids);
 
   void Awake() override;
   void OnDestroy() override;

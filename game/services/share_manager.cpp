@@ -12,6 +12,22 @@
 
 namespace Durnwick {
 
+void ShareManager::UseSettings(const game::Settings& settings) {
+  const game::ShareSettings& s = settings.share;
+  shareText = s.shareText;
+  shareSubject = s.shareSubject;
+  appUrl = settings.app.url;
+  twitterAddress = s.twitterAddress;
+  textToDisplay = s.textToDisplay;
+  tweetLanguage = s.tweetLanguage;
+  fbAppID = s.fbAppID;
+  caption = s.caption;
+  pictureUrl = s.pictureUrl;
+  feedAddress = s.feedAddress;
+  description = s.description;
+  SetAppUrl(settings.app.url);
+}
+
 void ShareManager::CreateScreenshot() { StartRoutine(CRTakeScreenshot()); }
 
 engine::Routine ShareManager::CRTakeScreenshot() {

@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
+#include "game/foundation/settings.h"
 
 namespace Durnwick {
 
@@ -16,18 +17,22 @@ class ShareManager : public engine::Behaviour<ShareManager> {
  public:
   static constexpr const char* kScreenshotFile = "screenshot.png";
 
-  std::string shareText = "Can you beat my score!!!";
-  std::string shareSubject = "Share With";
-  std::string appUrl;          // setting: the game's web or store page (feed `link`)
-  std::string twitterAddress;  // setting: the post-composing endpoint, path /intent/tweet
-  std::string textToDisplay = "Hey Guys! Check out my score: ";
-  std::string tweetLanguage = "en";
-  std::string fbAppID;  // setting
-  std::string caption = "Check out My New Score: ";
-  std::string pictureUrl;   // setting; left out of the feed link when empty
-  std::string feedAddress;  // setting: the feed dialog endpoint, path /dialog/feed
-  std::string description =
-      "Enjoy Fun, free games! Challenge yourself or share with friends. Fun and easy to use games.";
+  // Texts, links and ids, all set from data/settings.json ("share", and "app" for appUrl),
+  // where each is written once; docs/tunables.md says what each is.
+  std::string shareText;
+  std::string shareSubject;
+  std::string appUrl;          // the game's web or store page (feed `link`)
+  std::string twitterAddress;  // the post-composing endpoint, path /intent/tweet
+  std::string textToDisplay;
+  std::string tweetLanguage;
+  std::string fbAppID;
+  std::string caption;
+  std::string pictureUrl;   // left out of the feed link when empty
+  std::string feedAddress;  // the feed dialog endpoint, path /dialog/feed
+  std::string description;
+
+  // Takes every text, link and id above from the settings (and the app's page as AppUrl).
+  void UseSettings(const game::Settings& settings);
 
   const std::string& ScreenshotPath() const { return screenshotPath_; }
   // The link that follows the share-sheet text (the game's page, a setting).

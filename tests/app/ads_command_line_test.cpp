@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -34,13 +35,21 @@ Outcome RunGame(const std::string& args) {
 class AdsCommandLineTest : public ::testing::Test {
  protected:
   AdsCommandLineTest() : dir_(fs::temp_directory_path() / ("vorlintz-ads-" + std::to_string(::getpid()))) {
-    const fs::path shipped = fs::path(VORLINTZ_EXE).parent_path() / "assets" / "data";
     fs::create_directories(dir_ / "data");
-    for (const char* f : {"levels.json", "tuning.json"})
-      fs::copy_file(shipped / f, dir_ / "data" / f, fs::copy_options::overwrite_existing);
+    for (const char* f : {"levels.json", "tuning.json", "settings.json"})
+      fs::copy_file(Shipped() / f, dir_ / "data" / f, fs::copy_options::overwrite_existing);
   }
   ~AdsCommandLineTest() override { fs::remove_all(dir_); }
-  void WriteSettings(const std::string& json) { std::ofstream(dir_ / "data" / "settings.json") << json; }
+  static fs::path Shipped() { return fs::path(VORLINTZ_EXE).parent_path() / "assets" / "data"; }
+  // The shipped settings with one piece of text replaced.
+  void WriteSettingsWith(const std::string& from, const std::string& to) {
+    std::ifstream in(Shipped() / "settings.json");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(dir_ / "data" / "settings.json") << text;
+  }
   std::string Flags() const {
     return "--data '" + (dir_ / "data").string() + "' --prefs '" + (dir_ / "prefs").string() + "'";
   }
@@ -50,18 +59,17 @@ class AdsCommandLineTest : public ::testing::Test {
 };
 
 TEST_F(AdsCommandLineTest, ABrokenAdsSettingExitsTwoNamingTheFileAndPath) {
-  WriteSettings(R"({"ads": {"mode": "loud"}})");
+  WriteSettingsWith(R"("mode": "house")", R"("mode": "loud")");
   const Outcome o = RunGame(Flags());
   EXPECT_EQ(o.status, 2) << o.output;
   EXPECT_NE(o.output.find("settings.json: ads.mode: unknown mode 'loud'"), std::string::npos) << o.output;
-  WriteSettings(R"({"ads": {"testMode": 1}})");
+  WriteSettingsWith(R"("testMode": false)", R"("testMode": 1)");
   const Outcome t = RunGame(Flags());
   EXPECT_EQ(t.status, 2) << t.output;
   EXPECT_NE(t.output.find("ads.testMode"), std::string::npos) << t.output;
 }
 
 TEST_F(AdsCommandLineTest, AnUnknownModeOnTheCommandLineExitsTwoAndAKnownOneRuns) {
-  WriteSettings(R"({"ads": {"mode": "house"}})");
   const Outcome bad = RunGame(Flags() + " --ads loud");
   EXPECT_EQ(bad.status, 2) << bad.output;
   EXPECT_NE(bad.output.find("--ads"), std::string::npos) << bad.output;

@@ -16,38 +16,46 @@
 
 #include "../screens/flow_fixture.h"
 #include "engine/core/world.h"
+#include "game/foundation/settings.h"
 #include "game/level/ingame_manager.h"
-#include "game/services/gpgs_ids.h"
 #include "platform/game_services_scripted.h"
 
 namespace {
 
 struct AchievementCase {
   int level;
-  std::optional<std::string_view> achievement;
+  std::string GPGSIds::*achievement;  // nullptr: none
 };
 
 class AchievementTest : public ::testing::TestWithParam<AchievementCase> {};
 
 TEST_P(AchievementTest, EachCompletedLevelEarnsAtMostOneMilestone) {
-  EXPECT_EQ(GooglePlayScript::AchievementForCompletedLevel(GetParam().level), GetParam().achievement);
+  GPGSIds ids;
+  ids.achievement_champ_player = "champ";
+  ids.achievement_mind_blowing_player = "mind blowing";
+  ids.achievement_fantastic_player = "fantastic";
+  ids.achievement_amazing_player = "amazing";
+  ids.achievement_extraordinary_player = "extraordinary";
+  const auto expected =
+      GetParam().achievement ? std::optional<std::string_view>(ids.*GetParam().achievement) : std::nullopt;
+  EXPECT_EQ(GooglePlayScript::AchievementForCompletedLevel(GetParam().level, ids), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, AchievementTest,
-    ::testing::Values(AchievementCase{1, std::nullopt}, AchievementCase{99, std::nullopt},
-                      AchievementCase{100, GPGSIds::achievement_champ_player},
-                      AchievementCase{499, GPGSIds::achievement_champ_player},
-                      AchievementCase{500, GPGSIds::achievement_mind_blowing_player},
-                      AchievementCase{799, GPGSIds::achievement_mind_blowing_player},
-                      AchievementCase{800, GPGSIds::achievement_fantastic_player},
-                      AchievementCase{1199, GPGSIds::achievement_fantastic_player},
-                      AchievementCase{1200, GPGSIds::achievement_amazing_player},
-                      AchievementCase{1201, std::nullopt}, AchievementCase{1300, std::nullopt},
-                      AchievementCase{1499, std::nullopt},
-                      AchievementCase{1500, GPGSIds::achievement_extraordinary_player},
-                      AchievementCase{INT_MAX, GPGSIds::achievement_extraordinary_player}),
-    [](const auto& c) { return "Level" + std::to_string(c.param.level); });
+INSTANTIATE_TEST_SUITE_P(Levels, AchievementTest,
+                         ::testing::Values(AchievementCase{1, nullptr}, AchievementCase{99, nullptr},
+                                           AchievementCase{100, &GPGSIds::achievement_champ_player},
+                                           AchievementCase{499, &GPGSIds::achievement_champ_player},
+                                           AchievementCase{500, &GPGSIds::achievement_mind_blowing_player},
+                                           AchievementCase{799, &GPGSIds::achievement_mind_blowing_player},
+                                           AchievementCase{800, &GPGSIds::achievement_fantastic_player},
+                                           AchievementCase{1199, &GPGSIds::achievement_fantastic_player},
+                                           AchievementCase{1200, &GPGSIds::achievement_amazing_player},
+                                           AchievementCase{1201, nullptr}, AchievementCase{1300, nullptr},
+                                           AchievementCase{1499, nullptr},
+                                           AchievementCase{1500, &GPGSIds::achievement_extraordinary_player},
+                                           AchievementCase{INT_MAX,
+                                                           &GPGSIds::achievement_extraordinary_player}),
+                         [](const auto& c) { return "Level" + std::to_string(c.param.level); });
 
 }  // namespace
 
@@ -55,6 +63,10 @@ namespace {
 
 using platform::GameServices;
 using platform::GameServicesScripted;
+
+// The facade passes any id through as given.
+constexpr const char* kBoard = "board";
+constexpr const char* kChamp = "champ";
 
 std::vector<std::string> Ops(const GameServicesScripted& client) {
   std::vector<std::string> ops;
@@ -97,8 +109,8 @@ TEST_F(GooglePlayScriptTest, CreationConfiguresActivatesAndSignsInOnlyWhenNeeded
 TEST_F(GooglePlayScriptTest, SignedOutReportsAreDroppedAndALaterSignInDoesNotSendThem) {
   client->signInSucceeds = false;
   CreateFacade();
-  GooglePlayScript::AddScoreToLeaderboard(GPGSIds::leaderboard_highest_level, 150);
-  GooglePlayScript::UnlockAchievement(GPGSIds::achievement_champ_player);
+  GooglePlayScript::AddScoreToLeaderboard(kBoard, 150);
+  GooglePlayScript::UnlockAchievement(kChamp);
   EXPECT_TRUE(client->CallsOf("score").empty());
   EXPECT_TRUE(client->CallsOf("achievement").empty());
 
@@ -108,10 +120,10 @@ TEST_F(GooglePlayScriptTest, SignedOutReportsAreDroppedAndALaterSignInDoesNotSen
   EXPECT_TRUE(client->CallsOf("score").empty());
   EXPECT_TRUE(client->CallsOf("achievement").empty());
 
-  GooglePlayScript::UnlockAchievement(GPGSIds::achievement_champ_player);
+  GooglePlayScript::UnlockAchievement(kChamp);
   const auto unlocks = client->CallsOf("achievement");
   ASSERT_EQ(unlocks.size(), 1u);
-  EXPECT_EQ(unlocks[0].id, GPGSIds::achievement_champ_player);
+  EXPECT_EQ(unlocks[0].id, kChamp);
   EXPECT_DOUBLE_EQ(unlocks[0].percent, 100.0);
 }
 
@@ -210,12 +222,14 @@ TEST_F(CompletionReportTest, SignedOutCompletionIsNeverReportedSignedInItIs) {
 
   // The same completion again, now signed in: exactly this one report goes out.
   IngameManager::Instance()->CompletedLevel();
+  const GPGSIds& ids = GooglePlayScript::Instance()->gpgsIds;
+  ASSERT_FALSE(ids.leaderboard_highest_level.empty()) << "the facade has the ids of settings.json";
   const auto scores = client->CallsOf("score");
   ASSERT_EQ(scores.size(), 1u);
-  EXPECT_EQ(scores[0].id, GPGSIds::leaderboard_highest_level);
+  EXPECT_EQ(scores[0].id, ids.leaderboard_highest_level);
   EXPECT_EQ(scores[0].value, 150);
   ASSERT_EQ(client->CallsOf("achievement").size(), 1u);
-  EXPECT_EQ(client->CallsOf("achievement")[0].id, GPGSIds::achievement_champ_player);
+  EXPECT_EQ(client->CallsOf("achievement")[0].id, ids.achievement_champ_player);
 }
 
 }  // namespace

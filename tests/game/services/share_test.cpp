@@ -17,6 +17,7 @@
 #include "engine/render/renderer.h"
 #include "engine/storage/prefs_store.h"
 #include "game/foundation/player_prefs_controller.h"
+#include "game/foundation/settings.h"
 #include "game/level/ingame_manager.h"
 #include "game/services/native_share_manager.h"
 #include "game/services/share_manager.h"
@@ -116,6 +117,11 @@ class ShareTest : public ::testing::Test {
     world.AddSubsystem(&renderer);
     engine::Node* n = world.CreateNode("Sharing");
     manager = n->AddComponent<Durnwick::ShareManager>();
+    // The game's own texts, as the interface hands them over; the links are the test's.
+    Kelvaro::DataError error;
+    const auto settings = game::LoadSettings(VORLINTZ_SOURCE_DATA_DIR "/settings.json", error);
+    EXPECT_TRUE(settings.has_value()) << error.Message();
+    if (settings) manager->UseSettings(*settings);
     manager->twitterAddress = "https://twitter.example/intent/tweet";
     manager->feedAddress = "https://facebook.example/dialog/feed";
     manager->fbAppID = "12345";
