@@ -111,7 +111,7 @@ void AdvertisingDesktop::Show(std::string_view placementId) {
   engine::TraceEvent("ad").Str("placement", placement_).Str("what", "show");
   if (mode_ == AdsMode::Fail) {
     // The network loses the video as it starts: nothing covers the game, the failure is told
-    // at the next frame as a real network's would be.
+    // at the player's next update, never inside Show, as a real network's would be.
     phase_ = Phase::Failing;
     return;
   }

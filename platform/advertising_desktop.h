@@ -76,7 +76,7 @@ class AdvertisingDesktop : public Advertising {
     Loading,  // the next video is on its way
     Ready,
     Showing,  // the spot covers the game
-    Failing,  // the network gave up on the show; said at the next frame
+    Failing,  // the network gave up on the show; said at the player's next update
   };
 
   VideoSpot* EnsureSpot() const;
