@@ -97,14 +97,20 @@ const char* UiAutoplay::Choose() const {
   if (Shown("Canvas/ServicesLeaderboards")) return "Canvas/ServicesLeaderboards/Card/Close";
   if (Shown("Canvas/ShareSheet")) return "Canvas/ShareSheet/Card/Close";
   // Overlays next: they sit on top of whatever screen is under them.
+  // A video covers the game: the bot watches it to the end, as a player after a reward would.
+  if (Shown(kVideoOnScreen)) return nullptr;
   if (Shown("Canvas/Tutorial")) return "Canvas/Tutorial/Panel/Close";
   if (Shown("Canvas/Pause")) return "Canvas/Pause/Panel/Resume";
   if (Shown("Canvas/CoinShop")) return ChooseInCoinShop();
   if (Shown("Canvas/Settings")) return "Canvas/Settings/Panel/Close";
   if (Shown("Canvas/CharacterShop")) return ChooseInCharacterShop();
   if (Shown("Canvas/Ingame/Revive")) {
-    return PlayerPrefsController::GetCurrency() >= kContinueCost ? "Canvas/Ingame/Revive/Continue"
-                                                                 : "Canvas/Ingame/Revive/Close";
+    if (PlayerPrefsController::GetCurrency() >= kContinueCost) return "Canvas/Ingame/Revive/Continue";
+    // Short of coins the offer's video continues the run; with no video to be had it gives up.
+    const engine::Node* video = world_.Find(kReviveVideo);
+    const auto* button = video ? video->GetComponent<engine::Button>() : nullptr;
+    return button && video->activeInHierarchy() && button->IsInteractable() ? kReviveVideo
+                                                                            : "Canvas/Ingame/Revive/Close";
   }
   // A ball it can pay for takes it home to the shop; otherwise it plays on.
   const bool shopping = CheapestAffordable() >= 0;

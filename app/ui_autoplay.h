@@ -3,8 +3,9 @@
 // this one plays the round around it through the same path as a finger — a tap on a control
 // by its node path, never a call into game code: "Sign in" on the game-services sheet, Play on
 // the home screen, the tutorial's close
-// button, on the revive offer a continue with coins when the balance pays for it (otherwise it
-// gives up), Replay on the end view; a pause panel is resumed and a stray coin shop or
+// button, on the revive offer a continue with coins when the balance pays for it (otherwise
+// its video, and it gives up only when no video comes), Replay on the end view; a video on
+// screen it watches to the end; a pause panel is resumed and a stray coin shop or
 // settings panel closed. It visits the character shop on its first time at home, every few
 // rounds and whenever it can pay for a ball it lacks (going home from the end view): it pages
 // to the cheapest such ball and buys it, or, short of coins, watches videos in the coin shop
@@ -29,6 +30,10 @@ class UiAutoplay {
   static constexpr double kLookTime = 0.6;
   // A continue costs this many coins.
   static constexpr int kContinueCost = 10;
+  // The video network's player (platform's VideoSpot) while it covers the game, and the revive
+  // offer's video button.
+  static constexpr const char* kVideoOnScreen = "AdPlayer/Video";
+  static constexpr const char* kReviveVideo = "Canvas/Ingame/Revive/Video";
   // With nothing to buy, the bot turns this many pages of the character shop before it leaves.
   static constexpr int kBrowsePages = 2;
 
