@@ -42,6 +42,24 @@ class Picture {
     if (n == 0) return {0, 0, 0};
     return {static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n), static_cast<int>(sum[2] / n)};
   }
+  // Fraction (0 to 1) of a box's pixels for which `test` holds: a shape's colours, wherever
+  // in the box it stands.
+  template <class Test>
+  float Share(float x0, float y0, float x1, float y1, Test&& test) const {
+    long hits = 0;
+    long n = 0;
+    for (int y = static_cast<int>(y0 * static_cast<float>(h_));
+         y < static_cast<int>(y1 * static_cast<float>(h_)); ++y)
+      for (int x = static_cast<int>(x0 * static_cast<float>(w_));
+           x < static_cast<int>(x1 * static_cast<float>(w_)); ++x) {
+        const unsigned char* p =
+            data_ +
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)) * 3;
+        hits += test(Rgb{p[0], p[1], p[2]}) ? 1 : 0;
+        ++n;
+      }
+    return n == 0 ? 0.0f : static_cast<float>(hits) / static_cast<float>(n);
+  }
 
  private:
   int w_ = 0;
