@@ -40,6 +40,7 @@ void PlayerController::OnEnable() {
 
 void PlayerController::OnDisable() {
   IngameManager::GameStateChanged.Remove<&PlayerController::OnGameStateChanged>(this);
+  SetWhiteHot(false);
 }
 
 void PlayerController::RemapReferences(const engine::Remap& remap) {
@@ -166,6 +167,7 @@ engine::Routine PlayerController::CRCountingImmortalMode() {
     fireEffect->node()->SetActive(true);
     fireEffect->Play();
   }
+  SetWhiteHot(true);
   float remaining = immortalModeTime;
   while (remaining > 0.0f) {
     co_await engine::NextFrame{};
@@ -361,9 +363,34 @@ glm::vec4 PlayerController::BodyColor() const {
 }
 
 void PlayerController::StopFire() {
+  SetWhiteHot(false);
   if (!fireEffect) return;
   fireEffect->Stop(true);
   fireEffect->node()->SetActive(false);
+}
+
+void PlayerController::SetWhiteHot(bool on) {
+  if (!on) {
+    if (whiteHotMaterial_) whiteHotMaterial_->SetColor(kEmissionProperty, coolEmission_);
+    whiteHotMaterial_ = nullptr;
+    ApplyTrailColor();
+    return;
+  }
+  if (whiteHotMaterial_) return;
+  engine::Node* look = selected_ >= 0 && selected_ < static_cast<int>(characters.size())
+                           ? characters[static_cast<std::size_t>(selected_)]
+                           : nullptr;
+  auto* renderer = look ? look->GetComponentInChildren<engine::MeshRenderer>(true) : nullptr;
+  if (renderer && renderer->material()) {
+    whiteHotMaterial_ = renderer->material();
+    coolEmission_ = whiteHotMaterial_->GetColor(kEmissionProperty);
+    whiteHotMaterial_->SetColor(kEmissionProperty, kWhiteHotEmission);
+  }
+  if (trailEffect)
+    if (auto* trail = trailEffect->GetComponent<engine::TrailRenderer>()) {
+      trail->startColor = kFireTrailStart;
+      trail->endColor = kFireTrailEnd;
+    }
 }
 
 void PlayerController::ShowTrail(bool on) {

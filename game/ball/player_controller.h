@@ -57,6 +57,12 @@ class PlayerController : public engine::Behaviour<PlayerController>,
   static constexpr float kFewRingsCameraLift = 3.0f;
   // Half the burst's blobs are this much lighter than the ball, so the burst has depth.
   static constexpr float kBurstHighlight = 0.35f;
+  // On fire: the glow added to the look (it reads white-hot over any colour) and the trail's
+  // flame colours, from the hot head to the cooling tail.
+  static constexpr const char* kEmissionProperty = "_EmissionColor";
+  static constexpr glm::vec4 kWhiteHotEmission{1.0f, 0.86f, 0.62f, 1.0f};
+  static constexpr glm::vec4 kFireTrailStart{1.0f, 0.80f, 0.25f, 0.95f};
+  static constexpr glm::vec4 kFireTrailEnd{1.0f, 0.20f, 0.05f, 0.0f};
 
   // Every change of the ball's state, with the new state.
   static inline engine::Delegate<Kelvaro::PlayerState> PlayerStateChanged;
@@ -129,8 +135,15 @@ class PlayerController : public engine::Behaviour<PlayerController>,
   void LeaveSplash();
   void ForgetPlatform();
   void StopFire();
+  // On fire the visible look glows white-hot and the trail burns: both are put back when the
+  // fire ends, and when the ball leaves the scene mid-fire (the default look's material is
+  // the director's and outlives the level).
+  void SetWhiteHot(bool on);
   void ShowTrail(bool on);
   void ApplyTrailColor();
+
+  engine::Material* whiteHotMaterial_ = nullptr;
+  glm::vec4 coolEmission_{0.0f};
   // The colour the ball looks: the default ball's material or the character's own colour.
   glm::vec4 BodyColor() const;
   void PlaySound(Kelvaro::GameSound sound) const;

@@ -25,7 +25,7 @@ constexpr float kTwoPi = glm::two_pi<float>();
 constexpr int kRingSegments = 64;
 
 // The fiery smash's flash: hot orange, see-through from the start.
-constexpr vec4 kFadingColor{1.0f, 0.62f, 0.18f, 0.7f};
+constexpr vec4 kFadingColor{1.0f, 0.40f, 0.10f, 0.55f};
 
 // Dust: pale and warm, so it reads on every ring colour.
 constexpr vec4 kDustColorA{1.0f, 0.98f, 0.94f, 0.85f};

@@ -102,6 +102,15 @@ constexpr float kReplayIconSize = 120.0f;
 constexpr float kSideButtonX = 300.0f;
 constexpr float kSideButtonSize = 170.0f;
 
+// ---- the fire's screen glow and the meter's gradient ----
+constexpr int kGlowTexture = 64;
+constexpr float kGlowClearRadius = 0.55f;  // of the half-diagonal-free square, centre to edge
+constexpr float kGlowFullRadius = 1.35f;
+constexpr int kGradientTexture = 64;
+constexpr glm::vec3 kMeterCool{1.0f, 0.88f, 0.25f};
+constexpr glm::vec3 kMeterWarm{1.0f, 0.55f, 0.12f};
+constexpr glm::vec3 kMeterHot{0.95f, 0.16f, 0.08f};
+
 // ---- generated icon sprites for the Replay button ----
 constexpr int kIconTexture = 128;
 constexpr int kSupersample = 4;
@@ -146,6 +155,40 @@ bool InTriangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
 }
 
 // "Play on": a triangle pointing right, nudged right of centre as the eye expects.
+// A soft frame of light: clear in the middle, rising to full at the screen's edges (and most
+// in the corners), in white so the image tints it.
+engine::Sprite VignetteSprite() {
+  static const engine::Sprite sprite = [] {
+    std::vector<uint8_t> rgba(static_cast<std::size_t>(kGlowTexture * kGlowTexture * 4), 255);
+    for (int y = 0; y < kGlowTexture; ++y)
+      for (int x = 0; x < kGlowTexture; ++x) {
+        const glm::vec2 p = (glm::vec2(x, y) + 0.5f) / static_cast<float>(kGlowTexture) * 2.0f - 1.0f;
+        const float edge = glm::smoothstep(kGlowClearRadius, kGlowFullRadius, glm::length(p));
+        rgba[static_cast<std::size_t>((y * kGlowTexture + x) * 4 + 3)] = static_cast<uint8_t>(255.0f * edge);
+      }
+    return engine::Sprite{
+        std::make_shared<engine::Texture>("fire_glow", kGlowTexture, kGlowTexture, std::move(rgba))};
+  }();
+  return sprite;
+}
+
+// The immortal meter's fill: yellow at the start of the bar, orange, then flame red at its end.
+engine::Sprite MeterGradientSprite() {
+  static const engine::Sprite sprite = [] {
+    std::vector<uint8_t> rgba(static_cast<std::size_t>(kGradientTexture * 4), 255);
+    for (int x = 0; x < kGradientTexture; ++x) {
+      const float t = (static_cast<float>(x) + 0.5f) / static_cast<float>(kGradientTexture);
+      const glm::vec3 c = t < 0.5f ? glm::mix(kMeterCool, kMeterWarm, t * 2.0f)
+                                   : glm::mix(kMeterWarm, kMeterHot, (t - 0.5f) * 2.0f);
+      for (int k = 0; k < 3; ++k)
+        rgba[static_cast<std::size_t>(x * 4 + k)] = static_cast<uint8_t>(255.0f * c[k]);
+    }
+    return engine::Sprite{
+        std::make_shared<engine::Texture>("meter_gradient", kGradientTexture, 1, std::move(rgba))};
+  }();
+  return sprite;
+}
+
 engine::Sprite NextLevelSprite() {
   return IconSprite("icon_next_level", [](glm::vec2 p) {
     return InTriangle(p, {0.30f, 0.16f}, {0.30f, 0.84f}, {0.86f, 0.50f});
@@ -213,6 +256,16 @@ PlayingViewController* BuildPlaying(engine::Node* ingame, IngameViewController* 
   view->AddComponent<SafeArea>();
   auto* hud = view->AddComponent<PlayingViewController>();
 
+  // The warm glow round the screen's edges while the ball burns: first, so it lies under
+  // every control, and reaching past the safe area to the screen's edges.
+  engine::RectTransform* glowRect = th::Fill(view, "FireGlow");
+  glowRect->SetSizeDelta({0.0f, 2.0f * kVeilOverhang});
+  auto* glow = glowRect->node()->AddComponent<engine::UiImage>(VignetteSprite());
+  glow->SetColor(PlayingViewController::kFireGlowColor);
+  glow->SetRaycastTarget(false);
+  glowRect->node()->SetActive(false);
+  hud->fireGlow = glow;
+
   engine::RectTransform* bar =
       th::Box(view, "TopBar", kTop, {0.0f, kTopBarHeight}, {kTopBarWidth, kTopBarHeight});
   bar->SetPivot({0.5f, 1.0f});
@@ -254,6 +307,8 @@ PlayingViewController* BuildPlaying(engine::Node* ingame, IngameViewController* 
   hud->immortalModeTimeSlider =
       FillBar(meter, "Fill", kCentre, {0.0f, 0.0f}, kMeterSize - glm::vec2(2.0f * kMeterInset),
               PlayingViewController::kChargingColor);
+  // Charging heats the bar from yellow to flame red along its length.
+  hud->immortalModeTimeSlider->SetSprite(MeterGradientSprite());
   hud->immortalModeTimeSlider->SetFillAmount(0.0f);
   const glm::vec2 badgeAt{-kMeterSize.x * 0.5f - kMeterIconSize * 0.35f, 0.0f};
   Circle(meter, "Badge", kCentre, badgeAt, kMeterIconSize, th::kWhite);

@@ -1,6 +1,8 @@
 #include "game/screens/playing_view_controller.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <string>
 
 #include "engine/core/log.h"
@@ -22,6 +24,7 @@ void PlayingViewController::RemapReferences(const engine::Remap& remap) {
   levelSliderImg = remap(levelSliderImg);
   immortalModeTimeCountView = remap(immortalModeTimeCountView);
   immortalModeTimeSlider = remap(immortalModeTimeSlider);
+  fireGlow = remap(fireGlow);
   topBarLeftCircle = remap(topBarLeftCircle);
   topBarRightCircle = remap(topBarRightCircle);
   topBarStripe = remap(topBarStripe);
@@ -45,6 +48,8 @@ glm::vec4 PlayingViewController::LevelBarFillColor(const glm::vec4& hudColor) {
 void PlayingViewController::OnDisable() {
   // Parked above the screen at once, so the next showing slides the bar down into view.
   if (topBarTrans) topBarTrans->SetAnchoredPosition({topBarTrans->anchoredPosition().x, kTopBarHiddenY});
+  // Hiding stops the drain's routine: its glow must not outlive it.
+  if (fireGlow) fireGlow->node()->SetActive(false);
 }
 
 void PlayingViewController::OnShow() {
@@ -107,18 +112,30 @@ void PlayingViewController::UpdateImmortalModeTimeView(float currentTimeCount,
   }
 }
 
+float PlayingViewController::FireGlowStrength(float t, float duration) {
+  const float beat = 0.5f + 0.5f * std::cos(t * kFireGlowBeatsPerSecond * 2.0f * std::numbers::pi_v<float>);
+  const float pulse = kFireGlowLow + (1.0f - kFireGlowLow) * beat;
+  const float in = std::clamp(t / kFireGlowFade, 0.0f, 1.0f);
+  const float out = std::clamp((duration - t) / kFireGlowFade, 0.0f, 1.0f);
+  return pulse * std::min(in, out);
+}
+
 engine::Routine PlayingViewController::CRCountingImmortalMode() {
   // The drain runs on time alone, for as long as the ball's own immortal mode lasts.
   const PlayerController* ball = PlayerController::Instance();
   const float countingTime = ball ? ball->ImmortalModeTime() : kFallbackImmortalModeTime;
   float t = 0.0f;
+  if (fireGlow) fireGlow->node()->SetActive(true);
   while (t < countingTime) {
     t += engine::Time::deltaTime();
     const float blend = std::clamp(t / countingTime, 0.0f, 1.0f);
     if (immortalModeTimeSlider)
       immortalModeTimeSlider->SetFillAmount(1.0f - EasyType::MatchedLerpType(LerpType::Linear, blend));
+    if (fireGlow)
+      fireGlow->SetColor({glm::vec3(kFireGlowColor), kFireGlowColor.a * FireGlowStrength(t, countingTime)});
     co_await engine::NextFrame{};
   }
+  if (fireGlow) fireGlow->node()->SetActive(false);
   if (immortalModeTimeSlider) immortalModeTimeSlider->SetColor(kChargingColor);
   if (immortalModeTimeCountView) immortalModeTimeCountView->SetActive(false);
   isCountingImmortalMode = false;

@@ -37,7 +37,15 @@ class PlayingViewController : public engine::Behaviour<PlayingViewController> {
   static constexpr float kMinLevelBarContrast = 3.0f;
   static glm::vec4 LevelBarTrackColor(const glm::vec4& hudColor);
   static glm::vec4 LevelBarFillColor(const glm::vec4& hudColor);
+  // The glow's strength (0 to 1) `t` seconds into a fire of `duration` seconds.
+  static float FireGlowStrength(float t, float duration);
   static constexpr glm::vec4 kDrainingColor{1.0f, 0.0f, 0.0f, 1.0f};
+  // The warm pulse at the screen's edges while the ball burns: its colour at full strength,
+  // its beat, and how it swells in and dies away at the fire's two ends.
+  static constexpr glm::vec4 kFireGlowColor{1.0f, 0.45f, 0.08f, 0.55f};
+  static constexpr float kFireGlowBeatsPerSecond = 2.5f;
+  static constexpr float kFireGlowLow = 0.55f;
+  static constexpr float kFireGlowFade = 0.3f;
   // The drain's length when no ball is there to say it (its own default).
   static constexpr float kFallbackImmortalModeTime = 3.0f;
 
@@ -48,6 +56,7 @@ class PlayingViewController : public engine::Behaviour<PlayingViewController> {
   engine::UiImage* levelSliderImg = nullptr;
   engine::Node* immortalModeTimeCountView = nullptr;
   engine::UiImage* immortalModeTimeSlider = nullptr;
+  engine::UiImage* fireGlow = nullptr;
   engine::UiImage* topBarLeftCircle = nullptr;
   engine::UiImage* topBarRightCircle = nullptr;
   engine::UiImage* topBarStripe = nullptr;

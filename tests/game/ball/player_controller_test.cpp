@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/node.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/storage/prefs_store.h"
 #include "game/ball/character_models.h"
@@ -147,6 +149,26 @@ TEST_F(PlayerTest, FireStartsOnThe38thConsecutiveSmashAt60FpsAndBurnsThreeSecond
               2.0f * ball_test::kFrame);
   EXPECT_EQ(player().currentTimeCount(), 0.0f);
   EXPECT_FALSE(player().fireEffect->node()->activeSelf());
+}
+
+// On fire the visible look glows white-hot; the glow goes when the fire does, and when the
+// ball leaves mid-fire, since the default look's material outlives the level.
+TEST_F(PlayerTest, TheLookGlowsWhiteHotOnlyWhileTheBallBurns) {
+  Start(Group(100));
+  engine::Material* look =
+      player().characters.front()->GetComponentInChildren<engine::MeshRenderer>(true)->material();
+  const glm::vec4 cool = look->GetColor(PlayerController::kEmissionProperty);
+  Press();
+  ASSERT_TRUE(FramesUntil([&] { return player().isImmortal(); }, 2000));
+  EXPECT_EQ(look->GetColor(PlayerController::kEmissionProperty), PlayerController::kWhiteHotEmission);
+  Release();
+  ASSERT_TRUE(FramesUntil([&] { return !player().isImmortal(); }, 400));
+  EXPECT_EQ(look->GetColor(PlayerController::kEmissionProperty), cool);
+
+  Press();
+  ASSERT_TRUE(FramesUntil([&] { return player().isImmortal(); }, 2000));
+  player().node()->SetActive(false);
+  EXPECT_EQ(look->GetColor(PlayerController::kEmissionProperty), cool);
 }
 
 TEST_F(PlayerTest, TheChargeDrainsWhileNothingIsHeld) {
