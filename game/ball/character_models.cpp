@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/render/color_contrast.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_primitives.h"
 #include "engine/render/mesh_renderer.h"
@@ -593,6 +594,29 @@ const std::vector<glm::vec4>& CharacterModels::Palette() {
       {0.36f, 0.48f, 0.98f, 1.0f}, {0.62f, 0.40f, 0.95f, 1.0f}, {0.93f, 0.38f, 0.82f, 1.0f},
       {0.96f, 0.96f, 0.96f, 1.0f}, {0.18f, 0.20f, 0.28f, 1.0f}, {0.95f, 0.52f, 0.48f, 1.0f}};
   return palette;
+}
+
+bool CharacterModels::StandsApart(const glm::vec4& ball, const glm::vec4& ring) {
+  return engine::ContrastRatio(ball, ring) >= kMinBallLightnessContrast ||
+         glm::distance(glm::vec3(ball), glm::vec3(ring)) >= kMinBallColorDistance;
+}
+
+glm::vec4 CharacterModels::ReadableBallColor(const glm::vec4& drawn,
+                                             const std::vector<glm::vec4>& ringColors) {
+  const auto readable = [&](const glm::vec4& c) {
+    for (const glm::vec4& ring : ringColors)
+      if (!StandsApart(c, ring)) return false;
+    return true;
+  };
+  if (readable(drawn)) return drawn;
+  const std::vector<vec4>& palette = Palette();
+  const auto at = std::find(palette.begin(), palette.end(), drawn);
+  const std::size_t start = at == palette.end() ? 0 : static_cast<std::size_t>(at - palette.begin());
+  for (std::size_t step = 1; step <= palette.size(); ++step) {
+    const vec4& c = palette[(start + step) % palette.size()];
+    if (readable(c)) return c;
+  }
+  return drawn;
 }
 
 const std::vector<glm::vec4>& CharacterModels::SignatureColors() {

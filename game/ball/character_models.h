@@ -31,6 +31,16 @@ class CharacterModels {
   // The main colour of each character's look: what its splashes and trail are tinted with.
   static const std::vector<glm::vec4>& SignatureColors();
 
+  // Whether a ball of this colour reads against a ring of that one: enough difference in
+  // lightness, or else in colour (a mint ball on pink rings of the same lightness reads; a
+  // pink one does not).
+  static constexpr float kMinBallLightnessContrast = 1.5f;
+  static constexpr float kMinBallColorDistance = 0.45f;
+  static bool StandsApart(const glm::vec4& ball, const glm::vec4& ring);
+  // `drawn` if it stands apart from every ring colour, else the next palette colour after it
+  // that does (the palette wraps); the drawn colour when none does.
+  static glm::vec4 ReadableBallColor(const glm::vec4& drawn, const std::vector<glm::vec4>& ringColors);
+
   // Builds character `index` as an (active) child node of `parent`, sized to a ball of
   // `radius` centred on the parent. Character 0 draws with `defaultMaterial`.
   static engine::Node* Build(int index, engine::Node& parent, float radius,

@@ -1,6 +1,7 @@
 #include "game/ball/player_controller.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -13,6 +14,7 @@
 #include "game/ball/character_models.h"
 #include "game/effects/effect_manager.h"
 #include "game/level/ingame_manager.h"
+#include "game/level/level_config.h"
 #include "game/level/stack_controller.h"
 #include "game/level/stack_part_controller.h"
 
@@ -99,6 +101,7 @@ void PlayerController::OnGameStateChanged(IngameState state) {
 }
 
 void PlayerController::LivingStep() {
+  if (playerState_ == Kelvaro::PlayerState::Player_Prepare) FitColorToBand();
   SetPlayerState(Kelvaro::PlayerState::Player_Living);
   isCanTouchUp_ = false;
   isMouseUp_ = false;
@@ -360,6 +363,23 @@ glm::vec4 PlayerController::BodyColor() const {
   if (selected_ != 0 && selected_ < static_cast<int>(playerColors.size()))
     return playerColors[static_cast<std::size_t>(selected_)];
   return playerMaterial ? playerMaterial->color() : glm::vec4(1.0f);
+}
+
+void PlayerController::FitColorToBand() {
+  // Only the default ball takes palette colours; the other looks have their own paint.
+  if (selected_ != 0 || !playerMaterial) return;
+  const IngameManager* manager = IngameManager::Instance();
+  const Kelvaro::LevelConfig* band = manager ? manager->currentLevelConfig() : nullptr;
+  if (!band) return;
+  std::vector<glm::vec4> rings;
+  for (const auto& recipe : band->Recipes())
+    for (const Kelvaro::StackConfig& group : recipe.listStackConfig) rings.push_back(group.StackColor());
+  const glm::vec4 drawn = playerMaterial->color();
+  const glm::vec4 readable = CharacterModels::ReadableBallColor(drawn, rings);
+  if (readable == drawn) return;
+  playerMaterial->SetColor(readable);
+  if (trailMaterial) trailMaterial->SetColor(kEmissionProperty, readable);
+  ApplyTrailColor();
 }
 
 void PlayerController::StopFire() {

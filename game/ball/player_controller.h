@@ -139,6 +139,9 @@ class PlayerController : public engine::Behaviour<PlayerController>,
   // fire ends, and when the ball leaves the scene mid-fire (the default look's material is
   // the director's and outlives the level).
   void SetWhiteHot(bool on);
+  // A drawn ball colour that would vanish into this band's rings gives way to the next one
+  // of the palette that stands apart from all of them.
+  void FitColorToBand();
   void ShowTrail(bool on);
   void ApplyTrailColor();
 
