@@ -8,6 +8,8 @@ namespace engine {
 MeshRenderer::MeshRenderer(const MeshRenderer& other)
     : Behaviour(other),
       mesh_(other.mesh_),
+      drawnMesh_(other.drawnMesh_),
+      fromDrawn_(other.fromDrawn_),
       // A copy of a renderer with its own material shares that material, as copies of the
       // same template share everything else; the first material() call splits them again.
       material_(other.material_),

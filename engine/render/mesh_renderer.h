@@ -20,7 +20,20 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
   ~MeshRenderer() override;
 
   const MeshPtr& mesh() const { return mesh_; }
-  void SetMesh(MeshPtr mesh) { mesh_ = std::move(mesh); }
+  // Setting the mesh drops any drawn-as stand-in (it was a copy of the old mesh).
+  void SetMesh(MeshPtr mesh) {
+    mesh_ = std::move(mesh);
+    drawnMesh_ = nullptr;
+  }
+  // Draws `drawn` under `fromDrawn` (drawn-mesh space to mesh space) in place of mesh(),
+  // which stays what bounds and physics measure. Meshes that are moved copies of one
+  // another (the segments of a ring) then share one instanced draw call. The caller
+  // promises the two give the same surface; nullptr goes back to drawing mesh().
+  void SetDrawnAs(MeshPtr drawn, const glm::mat4& fromDrawn) {
+    drawnMesh_ = std::move(drawn);
+    fromDrawn_ = fromDrawn;
+  }
+  const MeshPtr& drawnMesh() const { return drawnMesh_ ? drawnMesh_ : mesh_; }
   // The material as shared with other renderers.
   const MaterialPtr& sharedMaterial() const { return material_; }
   void SetSharedMaterial(MaterialPtr material) { material_ = std::move(material); }
@@ -41,6 +54,8 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
  private:
   friend class Renderer;
   MeshPtr mesh_;
+  MeshPtr drawnMesh_;
+  glm::mat4 fromDrawn_{1.0f};
   MaterialPtr material_;
   bool ownsMaterial_ = false;
   glm::vec4 tint_{1.0f};

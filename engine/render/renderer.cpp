@@ -229,7 +229,7 @@ void Renderer::GatherOpaqueAndTransparent(const View& view) {
     } else {
       it.k0 = mat.shader().index();
       it.k1 = mat.id();
-      it.k2 = r->mesh_->id();
+      it.k2 = r->drawnMesh()->id();
       opaque_.push_back(it);
     }
   }
@@ -278,10 +278,13 @@ void Renderer::GatherOpaqueAndTransparent(const View& view) {
 
 void Renderer::EmitMesh(const MeshRenderer& r) {
   const Material* mat = r.material_.get();
-  const Mesh* mesh = r.mesh_.get();
+  const Mesh* mesh = r.drawnMesh().get();
   const auto index = static_cast<uint32_t>(frame_.instances.size());
-  frame_.instances.push_back({r.node() ? r.node()->localToWorld() : glm::mat4(1.0f), r.tint_});
-  if (mat->enableInstancing() && frame_.commands.size() > passFirstCommand_) {
+  const glm::mat4 model = r.node() ? r.node()->localToWorld() : glm::mat4(1.0f);
+  frame_.instances.push_back({r.drawnMesh_ ? model * r.fromDrawn_ : model, r.tint_});
+  // Every mesh draws through the instanced program, so consecutive renderers of one mesh and
+  // material merge whatever the material's instancing flag says: the picture is the same.
+  if (frame_.commands.size() > passFirstCommand_) {
     DrawCommand& last = frame_.commands.back();
     if (last.kind == DrawCommand::Kind::Mesh && last.material == mat && last.mesh == mesh &&
         last.first + last.count == index) {

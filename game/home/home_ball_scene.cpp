@@ -90,10 +90,13 @@ engine::Node* BuildPillarTop(engine::World& world) {
       Kelvaro::BuildRingSegmentMeshes({kRingSegments, Kelvaro::RingShape::Outline::Plain}, dims);
   const engine::MaterialPtr a = Surface(kRingColorA);
   const engine::MaterialPtr b = Surface(kRingColorB);
+  const std::vector<std::optional<glm::mat4>> turns =
+      Kelvaro::SegmentTurnsFromFirst(meshes, /*compareUvs=*/false);
   for (std::size_t i = 0; i < meshes.size(); ++i) {
     engine::Node* part = top->AddChild("Segment " + std::to_string(i));
     part->SetLocalPosition({0.0f, -dims.height * 0.5f, 0.0f});
-    part->AddComponent<engine::MeshRenderer>(meshes[i], i % 2 == 0 ? a : b);
+    auto* renderer = part->AddComponent<engine::MeshRenderer>(meshes[i], i % 2 == 0 ? a : b);
+    if (i > 0 && turns[i]) renderer->SetDrawnAs(meshes[0], *turns[i]);
   }
   engine::Node* pillar = world.CreateNode("Pillar");
   pillar->SetPosition({0.0f, -dims.height, 0.0f});

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 #include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/log.h"
 
@@ -546,6 +547,42 @@ std::vector<engine::MeshPtr> BuildRingSegmentMeshes(const RingShape& shape, cons
     meshes.push_back(BuildSweptSolid(solid));
   }
   return meshes;
+}
+
+std::vector<std::optional<glm::mat4>> SegmentTurnsFromFirst(const std::vector<engine::MeshPtr>& meshes,
+                                                            bool compareUvs) {
+  std::vector<std::optional<glm::mat4>> turns(meshes.size());
+  if (meshes.empty() || !meshes[0]) return turns;
+  const engine::Mesh& first = *meshes[0];
+  turns[0] = glm::mat4(1.0f);
+  // A hair against float noise in the swept vertices, far below a pixel at any distance.
+  constexpr float kTolerance = 1e-4f;
+  const auto near = [](const glm::vec3& a, const glm::vec3& b) {
+    return glm::all(glm::lessThan(glm::abs(a - b), glm::vec3(kTolerance)));
+  };
+  const double sector = kTwoPi / static_cast<double>(meshes.size());
+  for (std::size_t i = 1; i < meshes.size(); ++i) {
+    const engine::Mesh* m = meshes[i].get();
+    if (!m || m->indices() != first.indices() || (compareUvs && m->uvs() != first.uvs()) ||
+        m->colors() != first.colors() || m->positions().size() != first.positions().size() ||
+        m->normals().size() != first.normals().size())
+      continue;
+    for (const double sign : {1.0, -1.0}) {
+      const glm::mat4 turn = glm::rotate(
+          glm::mat4(1.0f), static_cast<float>(sign * sector * static_cast<double>(i)), glm::vec3(0, 1, 0));
+      const glm::mat3 r(turn);
+      bool same = true;
+      for (std::size_t v = 0; same && v < first.positions().size(); ++v)
+        same = near(r * first.positions()[v], m->positions()[v]);
+      for (std::size_t v = 0; same && v < first.normals().size(); ++v)
+        same = near(r * first.normals()[v], m->normals()[v]);
+      if (same) {
+        turns[i] = turn;
+        break;
+      }
+    }
+  }
+  return turns;
 }
 
 float PillarRadiusFor(const RingDimensions& dims) { return dims.innerRadius - kPillarClearance; }

@@ -9,6 +9,7 @@
 // its local angle a at world angle a + yAngle, and the side facing the camera (world -z, where
 // the ball lands in front of the pillar) is its local angle 180 - yAngle. Winding is
 // counter-clockwise seen from outside.
+#include <optional>
 #include <vector>
 
 #include "engine/render/mesh.h"
@@ -60,6 +61,15 @@ float RingSegmentCenterDegrees(int segments, int index);
 // to), centred on the ring's axis. Empty, with a logged error, when the shape or the sizes
 // cannot make a ring (fewer than one segment, radii out of order, a bevel that eats the slab).
 std::vector<engine::MeshPtr> BuildRingSegmentMeshes(const RingShape& shape, const RingDimensions& dims);
+
+// For each of a ring's segment meshes, the turn about the ring's axis that carries the first
+// segment's mesh onto it, or nullopt where the mesh is not such a turned copy (a flower's
+// petals need not repeat per segment). Renderers draw the first mesh under that turn, so a
+// whole ring of one material is one instanced draw call. The texture coordinates run on round
+// the ring, so they match only where `compareUvs`; rings are painted in plain colours, where
+// they show nothing.
+std::vector<std::optional<glm::mat4>> SegmentTurnsFromFirst(const std::vector<engine::MeshPtr>& meshes,
+                                                            bool compareUvs);
 
 // The pillar's radius for rings of these sizes: a little inside their inner walls.
 float PillarRadiusFor(const RingDimensions& dims);

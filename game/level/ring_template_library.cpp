@@ -50,9 +50,11 @@ std::shared_ptr<const RingTemplateLibrary> RingTemplateLibrary::Build(const Ring
     root->SetActive(false);
     auto* ring = root->AddComponent<StackController>();
     ring->stackType = type;
+    const std::vector<std::optional<glm::mat4>> turns = SegmentTurnsFromFirst(meshes, /*compareUvs=*/false);
     for (std::size_t i = 0; i < meshes.size(); ++i) {
       engine::Node* segment = root->AddChild(fmt::format("Part{}", i));
       auto* renderer = segment->AddComponent<engine::MeshRenderer>(meshes[i], unpainted);
+      if (i > 0 && turns[i]) renderer->SetDrawnAs(meshes[0], *turns[i]);
       auto* part = segment->AddComponent<StackPartController>();
       part->meshRenderer = renderer;
       ring->stackPartControls.push_back(part);

@@ -1,3 +1,4 @@
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include "engine/render/sprite_renderer.h"
@@ -52,12 +53,36 @@ TEST_F(RendererTest, DifferentMeshesWithOneMaterialAreSeparateBatches) {
   EXPECT_EQ(stats().drawCalls, 2);
 }
 
-TEST_F(RendererTest, WithoutInstancingEachRendererIsItsOwnDrawCall) {
+TEST_F(RendererTest, SameMeshAndMaterialMergeWhateverTheInstancingFlag) {
   auto mesh = engine::primitives::Box();
   auto mat = engine::Material::Create("Custom/self-illumni-spec");
+  ASSERT_FALSE(mat->enableInstancing());
   for (int i = 0; i < 5; ++i) AddRenderer("r", mesh, mat);
   Step();
-  EXPECT_EQ(stats().drawCalls, 5);
+  EXPECT_EQ(stats().drawCalls, 1);
+  EXPECT_EQ(stats().instances, 5);
+}
+
+TEST_F(RendererTest, RenderersDrawnAsOneMeshShareItsCallAndKeepTheirOwnBounds) {
+  // A box off the origin and a stand-in: the same box at the origin, moved into place.
+  auto offset = engine::primitives::Box();
+  auto centred = engine::primitives::Box();
+  auto mat = InstancedMaterial({1, 1, 1, 1});
+  auto* a = AddRenderer("a", centred, mat);
+  auto* b = AddRenderer("b", offset, mat, {0, 0, 0});
+  const glm::mat4 fromCentred = glm::translate(glm::mat4(1.0f), glm::vec3(1.5f, 0, 0));
+  b->SetDrawnAs(centred, fromCentred);
+  Step();
+  ASSERT_EQ(renderer.lastFrame().commands.size(), 1u);
+  EXPECT_EQ(renderer.lastFrame().commands[0].mesh, centred.get());
+  EXPECT_EQ(renderer.lastFrame().commands[0].count, 2u);
+  bool moved = false;
+  for (const auto& inst : renderer.lastFrame().instances) moved = moved || inst.model[3].x == 1.5f;
+  EXPECT_TRUE(moved) << "the stand-in is drawn under its transform";
+  EXPECT_EQ(b->bounds().center(), a->bounds().center()) << "bounds stay the renderer's own mesh's";
+  b->SetMesh(offset);
+  Step();
+  EXPECT_EQ(renderer.lastFrame().commands.size(), 2u) << "a new mesh drops the stand-in";
 }
 
 TEST_F(RendererTest, DisabledOrInactiveRenderersAreNotDrawn) {

@@ -213,6 +213,24 @@ TEST_P(RingSegments, WholeRingStaysWithinTheTriangleBudget) {
   EXPECT_LT(triangles, kRingTriangleBudget);
 }
 
+TEST_P(RingSegments, TurnedCopiesOfTheFirstAreFoundAndAreExactlyTheirMeshes) {
+  const auto turns = SegmentTurnsFromFirst(meshes, /*compareUvs=*/false);
+  ASSERT_EQ(turns.size(), meshes.size());
+  ASSERT_TRUE(turns[0].has_value());
+  if (GetParam().shape.outline == Outline::Plain) {
+    for (const auto& t : turns) EXPECT_TRUE(t.has_value()) << "a plain ring's segments are all one shape";
+  }
+  // Whatever was found draws the very surface it stands in for.
+  for (std::size_t i = 1; i < meshes.size(); ++i) {
+    if (!turns[i]) continue;
+    const glm::mat3 r(*turns[i]);
+    float worst = 0.0f;
+    for (std::size_t v = 0; v < meshes[0]->positions().size(); ++v)
+      worst = std::max(worst, glm::length(r * meshes[0]->positions()[v] - meshes[i]->positions()[v]));
+    EXPECT_LT(worst, 1e-3f) << "segment " << i;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllShapes, RingSegments, ::testing::ValuesIn(kShapes),
                          [](const ::testing::TestParamInfo<ShapeCase>& p) { return p.param.name; });
 
