@@ -3,6 +3,7 @@
 // second and the memory held; and one steady frame of play — the ball bouncing on a tower of 200
 // standing rings with its splashes and dust, the pillar turning — reporting its cost and the
 // allocations it makes once the effect pools have grown.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -198,5 +199,67 @@ void BM_SteadyFrameOfPlay(benchmark::State& state) {
   state.counters["draw_calls"] = run.renderer.stats().drawCalls;
 }
 BENCHMARK(BM_SteadyFrameOfPlay)->Unit(benchmark::kMicrosecond);
+
+// `rings` rings of eight plain segments, none of them deadly, so a held finger smashes
+// straight down the tower.
+std::shared_ptr<game::GameData> PlainTower(int rings) {
+  // A group holds at most 200 rings: taller towers are several groups of the same ring.
+  constexpr int kGroup = 200;
+  nlohmann::json recipe = nlohmann::json::array();
+  for (int left = rings; left > 0; left -= kGroup)
+    recipe.push_back({{"stackType", "STACK_8_PARTS"},
+                      {"minStackNumber", std::min(left, kGroup)},
+                      {"maxStackNumber", std::min(left, kGroup)},
+                      {"rotationChangeAmount", 5},
+                      {"listIndexOfDeadlyPart", nlohmann::json::array()}});
+  const nlohmann::json band = {{"minLevel", 1},
+                               {"openEnded", true},
+                               {"minCenterPillarRotatingSpeed", 40},
+                               {"maxCenterPillarRotatingSpeed", 80},
+                               {"recipes", nlohmann::json::array({recipe})}};
+  return DataWithTable({{"bands", nlohmann::json::array({band})}});
+}
+
+// Heap allocations (operator new) a frame of play makes once warm, on towers of 13, 200 and
+// 1,000 rings, with the ball bouncing (idle) or driven down through ring after ring by a held
+// finger (smashing). The goal is none from the game's own code.
+void BM_SteadyAllocations(benchmark::State& state) {
+  const int rings = static_cast<int>(state.range(0));
+  const bool smashing = state.range(1) != 0;
+  const auto data = PlainTower(rings);
+  if (!data) {
+    state.SkipWithError("the band table did not load");
+    return;
+  }
+  Run run(data);
+  IngameManager* level = IngameManager::Instance();
+  if (!level || level->stacks.size() != static_cast<std::size_t>(rings)) {
+    state.SkipWithError("the tower is not standing");
+    return;
+  }
+  const glm::vec2 finger = glm::vec2(engine::Input::screenSize()) * 0.5f;
+  // The first smashes grow the effect pools; what follows is the steady state.
+  constexpr int kWarm = 30;
+  if (smashing) engine::Input::QueuePress(finger);
+  for (int i = 0; i < kWarm; ++i) run.world.Frame(kFrame);
+  const std::size_t standingBefore = level->stacks.size();
+  const uint64_t before = bench::AllocationCount();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    run.world.Frame(kFrame);
+    ++frames;
+  }
+  const uint64_t allocations = bench::AllocationCount() - before;
+  if (smashing) engine::Input::QueueRelease(finger);
+  state.counters["rings"] = rings;
+  state.counters["smashed"] = static_cast<double>(standingBefore - level->stacks.size());
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+}
+// A fixed number of frames, so the smashing runs measure smashing rather than a finished level.
+BENCHMARK(BM_SteadyAllocations)
+    ->ArgsProduct({{13, 200, 1000}, {0, 1}})
+    ->ArgNames({"rings", "smashing"})
+    ->Iterations(60)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
