@@ -9,7 +9,7 @@
 
 #include "app/run_options.h"
 #include "engine/core/toolchain_compat.h"
-#include "game/foundation/tunables_document.h"
+#include "game/scenes/tunables_document.h"
 
 namespace app {
 namespace {

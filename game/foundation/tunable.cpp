@@ -35,6 +35,7 @@ void ReadOne(const Json& j, const std::string& path, const Tunable& t, void* val
     case TunableType::Number: At<float>(t, values) = ReadNumber(j, path, t.range); return;
     case TunableType::Switch: At<bool>(t, values) = ReadSwitch(j, path); return;
     case TunableType::Vector3: At<glm::vec3>(t, values) = ReadVector3(j, path, t.range); return;
+    case TunableType::Color: At<glm::vec4>(t, values) = ReadColor(j, path); return;
     case TunableType::Text: At<std::string>(t, values) = ReadText(j, path, t.range); return;
     case TunableType::Link: At<std::string>(t, values) = ReadLink(j, path, t.range); return;
   }
@@ -55,6 +56,7 @@ std::string TypeText(TunableType type) {
     case TunableType::Number: return "number";
     case TunableType::Switch: return "true or false";
     case TunableType::Vector3: return "[x, y, z]";
+    case TunableType::Color: return "colour";
     case TunableType::Text: return "text";
     case TunableType::Link: return "web link";
   }
@@ -70,6 +72,10 @@ std::string DefaultText(const Tunable& t, const void* values) {
       const glm::vec3& v = At<glm::vec3>(t, values);
       return fmt::format("[{}, {}, {}]", v.x, v.y, v.z);
     }
+    case TunableType::Color: {
+      const glm::vec4& c = At<glm::vec4>(t, values);
+      return fmt::format("[{}, {}, {}, {}]", c.r, c.g, c.b, c.a);
+    }
     case TunableType::Text:
     case TunableType::Link: return fmt::format("\"{}\"", At<std::string>(t, values));
   }
@@ -83,6 +89,7 @@ std::string RangeText(const Tunable& t) {
     case TunableType::Vector3: return "each " + t.range.Describe();
     case TunableType::Text:
     case TunableType::Link: return t.range.Describe() + " characters";
+    case TunableType::Color: return "\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)], each from 0 to 1";
     case TunableType::Switch: return "";
   }
   return {};
@@ -126,6 +133,17 @@ void ReadTunables(const Json& root, std::span<const Tunable> registry, void* val
         Fail(Key(section, t.key), "missing: this file states every value");
     }
   }
+}
+
+void ReadFields(const Json& object, const std::string& path, std::span<const Tunable> rows, void* values) {
+  for (const Tunable& t : rows)
+    if (const Json* v = Find(object, t.key)) ReadOne(*v, Key(path, t.key), t, values);
+}
+
+std::string KeysOf(std::span<const Tunable> rows) {
+  std::string list;
+  for (const Tunable& t : rows) list += (list.empty() ? "" : ", ") + std::string(t.key);
+  return list;
 }
 
 std::string TunablesTable(std::span<const Tunable> registry, const void* defaults) {

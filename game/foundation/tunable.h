@@ -9,11 +9,11 @@
 // A registry line is X(section, key, field, type, default, range, meaning):
 //   section, key  the JSON path, "section.key";
 //   field         the member of the values struct that holds it;
-//   type          Integer, Number, Switch, Vector3, Text or Link (see TunableType);
+//   type          Integer, Number, Switch, Vector3, Color, Text or Link (see TunableType);
 //   default       the value when the file leaves it out;
 //   range         From(lo, hi) or Above(lo, hi): numbers and each coordinate of a vector;
 //                 the length of a text or a link (a link may be empty when it allows 0);
-//                 ignored for switches;
+//                 ignored for switches and colours (each channel from 0 to 1);
 //   meaning       one line for the docs table.
 #include <span>
 #include <string>
@@ -26,7 +26,7 @@
 
 namespace Kelvaro {
 
-enum class TunableType { Integer, Number, Switch, Vector3, Text, Link };
+enum class TunableType { Integer, Number, Switch, Vector3, Color, Text, Link };
 
 template <TunableType>
 struct TunableStorage;
@@ -45,6 +45,10 @@ struct TunableStorage<TunableType::Switch> {
 template <>
 struct TunableStorage<TunableType::Vector3> {
   using type = glm::vec3;
+};
+template <>
+struct TunableStorage<TunableType::Color> {
+  using type = glm::vec4;
 };
 template <>
 struct TunableStorage<TunableType::Text> {
@@ -78,12 +82,26 @@ struct Tunable {
 
 enum class Omitted { KeepsDefault, IsRefused };
 
+// The same for a line whose field is a member of `Values` itself (a record such as a band).
+#define KELVARO_TUNABLE_RECORD_ROW(Values, section, key, field, kind, def, range, meaning) \
+  ::Kelvaro::Tunable{                                                                      \
+      #section,         #key,    ::Kelvaro::TunableType::kind,                             \
+      ::Kelvaro::range, meaning, [](void* v) -> void* { return &static_cast<Values*>(v)->field; }},
+
 // Reads every section of `registry` that `root` holds into `values`, which holds the defaults
 // beforehand. Refuses (json_data::Problem) a root or section that is not an object, an unknown
 // section or key, a value of the wrong type or out of its range, and, with IsRefused, a
 // section or value left out.
 void ReadTunables(const nlohmann::json& root, std::span<const Tunable> registry, void* values,
                   Omitted omitted = Omitted::KeepsDefault);
+
+// Reads the lines of `rows` that `object` holds (an object at `path`) into `values`; the
+// object's other keys are the caller's. For files whose objects repeat (the band table's bands
+// and ring groups), where ReadTunables' fixed sections do not fit.
+void ReadFields(const nlohmann::json& object, const std::string& path, std::span<const Tunable> rows,
+                void* values);
+// "a, b, c": the keys of `rows`, for an unknown-key message.
+std::string KeysOf(std::span<const Tunable> rows);
 
 // The registry as a Markdown table (key, type, default, range, meaning), the defaults read from
 // `defaults`, a values struct as constructed; nullptr: a file that states every value, whose

@@ -2,12 +2,44 @@
 // LevelConfig: one band of levels — a range of level numbers sharing colours, the pillar's
 // rotation parameters and a set of alternative tower recipes. Filled by the band table's
 // loader and read-only afterwards; the in-game manager keeps the whole table for its scene.
+#include <climits>
+#include <span>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "game/foundation/tunable.h"
 #include "game/level/stack_config.h"
+
+// The registry of a band's values in data/levels.json (see game/foundation/tunable.h); its
+// "recipes" are read by hand. Checked across values as well: maxLevel above minLevel, and
+// each minimum at most its maximum.
+#define KELVARO_BAND_FIELDS(X)                                                                         \
+  X(bands[], name, name, Text, {}, From(0, 200), "the designer's label of the band, for messages")     \
+  X(bands[], minLevel, minLevel, Integer, 0, From(0, INT_MAX), "the band's first level")               \
+  X(bands[], maxLevel, maxLevel, Integer, 10, From(0, INT_MAX),                                        \
+    "the level just past the band (not part of it); left out of an open-ended band")                   \
+  X(bands[], openEnded, openEnded, Switch, false, From(0, 0),                                          \
+    "true: the band has no upper end (the last band)")                                                 \
+  X(bands[], playerColor, playerColor, Color, glm::vec4(1.0f), From(0, 1),                             \
+    "the ball's colour in the band; unused: the selected character's colour wins")                     \
+  X(bands[], deadlyPartColor, deadlyPartColor, Color, glm::vec4(1.0f), From(0, 1),                     \
+    "the deadly segments' colour")                                                                     \
+  X(bands[], backgroundTopColor, backgroundTopColor, Color, glm::vec4(1.0f), From(0, 1),               \
+    "the sky's top colour")                                                                            \
+  X(bands[], backgroundBottomColor, backgroundBottomColor, Color, glm::vec4(1.0f), From(0, 1),         \
+    "the sky's bottom colour")                                                                         \
+  X(bands[], hudColor, hudColor, Color, glm::vec4(0.0f, 0.0f, 1.0f, 1.0f), From(0, 1),                 \
+    "the in-game HUD's tint")                                                                          \
+  X(bands[], minCenterPillarRotatingSpeed, minCenterPillarRotatingSpeed, Number, 30.0f, From(0, 720),  \
+    "lower bound of the pillar's rotation speed, degrees per second")                                  \
+  X(bands[], maxCenterPillarRotatingSpeed, maxCenterPillarRotatingSpeed, Number, 100.0f, From(0, 720), \
+    "upper bound of the pillar's rotation speed")                                                      \
+  X(bands[], minCenterPillarRotatingTime, minCenterPillarRotatingTime, Number, 30.0f, Above(0, 600),   \
+    "lower bound of the seconds between the pillar's changes of speed and direction")                  \
+  X(bands[], maxCenterPillarRotatingTime, maxCenterPillarRotatingTime, Number, 60.0f, Above(0, 600),   \
+    "upper bound of those seconds")
 
 namespace Kelvaro {
 
@@ -49,21 +81,13 @@ class LevelConfig {
  private:
   friend class LevelTableReader;  // the band table's reader, in level_table_loader.cpp
 
-  std::string name;
-  int minLevel = 0;
-  int maxLevel = 10;
-  glm::vec4 playerColor{1.0f};
-  glm::vec4 deadlyPartColor{1.0f};
-  glm::vec4 backgroundTopColor{1.0f};
-  glm::vec4 backgroundBottomColor{1.0f};
-  glm::vec4 hudColor{0.0f, 0.0f, 1.0f, 1.0f};
-  float minCenterPillarRotatingSpeed = 30.0f;
-  float maxCenterPillarRotatingSpeed = 100.0f;
-  float minCenterPillarRotatingTime = 30.0f;
-  float maxCenterPillarRotatingTime = 60.0f;
+  KELVARO_BAND_FIELDS(KELVARO_TUNABLE_FIELD)
   std::vector<StacksConfigList> stacksConfigList;
-  bool openEnded = false;
 };
+
+// The registries of a band's and of a ring group's values, for the reader and the docs table.
+std::span<const Tunable> BandRegistry();
+std::span<const Tunable> GroupRegistry();
 
 // The bands in search order: the first band that contains a level is that level's band.
 using LevelTable = std::vector<LevelConfig>;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,23 +19,12 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Bounds that catch typos without boxing the designer in.
-constexpr int kMaxRingsPerGroup = 200;
-constexpr double kMaxAngleDegrees = 360.0;
-constexpr int kMaxTwistDegrees = 90;
-constexpr double kMaxPillarSpeed = 720.0;
-constexpr double kMaxPillarPeriod = 600.0;
 constexpr int kFirstLevel = 1;
-constexpr int kMaxNameLength = 200;
 
 using json_data::Fail;
 using json_data::Find;
 using json_data::Index;
 using json_data::Key;
-using json_data::ReadColor;
-using json_data::ReadInteger;
-using json_data::ReadNumber;
-using json_data::ReadSwitch;
 using json_data::RequireKnownKeys;
 using json_data::TypeName;
 
@@ -51,6 +41,8 @@ std::string KnownShapes() {
 class LevelTableReader {
  public:
   static LevelTable Table(const Json& root);
+  static std::span<const Tunable> BandRows();
+  static std::span<const Tunable> GroupRows();
 
  private:
   static LevelConfig Band(const Json& j, const std::string& path);
@@ -58,16 +50,32 @@ class LevelTableReader {
   static void CheckCoverage(const LevelTable& table);
 };
 
+// Defined here, with the reader's access to the records' fields.
+std::span<const Tunable> LevelTableReader::BandRows() {
+#define KELVARO_BAND_ROW(...) KELVARO_TUNABLE_RECORD_ROW(LevelConfig, __VA_ARGS__)
+  static const Tunable rows[] = {KELVARO_BAND_FIELDS(KELVARO_BAND_ROW)};
+#undef KELVARO_BAND_ROW
+  return rows;
+}
+
+std::span<const Tunable> LevelTableReader::GroupRows() {
+#define KELVARO_GROUP_ROW(...) KELVARO_TUNABLE_RECORD_ROW(StackConfig, __VA_ARGS__)
+  static const Tunable rows[] = {KELVARO_GROUP_FIELDS(KELVARO_GROUP_ROW)
+                                     KELVARO_GROUP_PUBLIC_FIELDS(KELVARO_GROUP_ROW)};
+#undef KELVARO_GROUP_ROW
+  return rows;
+}
+
+std::span<const Tunable> BandRegistry() { return LevelTableReader::BandRows(); }
+std::span<const Tunable> GroupRegistry() { return LevelTableReader::GroupRows(); }
+
 StackConfig LevelTableReader::Group(const Json& j, const std::string& path) {
   if (!j.is_object()) Fail(path, fmt::format("expected a ring group (an object), got {}", TypeName(j)));
   RequireKnownKeys(j, path,
                    {"minStackNumber", "maxStackNumber", "stackType", "stackColor", "firstStackAngle",
                     "rotationChangeAmount", "isAlternateDeadlyPart", "listIndexOfDeadlyPart"});
   StackConfig c;
-  if (const Json* v = Find(j, "minStackNumber"))
-    c.minStackNumber = ReadInteger(*v, Key(path, "minStackNumber"), From(1, kMaxRingsPerGroup));
-  if (const Json* v = Find(j, "maxStackNumber"))
-    c.maxStackNumber = ReadInteger(*v, Key(path, "maxStackNumber"), From(1, kMaxRingsPerGroup));
+  ReadFields(j, path, GroupRows(), &c);
   if (c.minStackNumber > c.maxStackNumber)
     Fail(Key(path, "minStackNumber"),
          fmt::format("minStackNumber {} is above maxStackNumber {}", c.minStackNumber, c.maxStackNumber));
@@ -79,15 +87,6 @@ StackConfig LevelTableReader::Group(const Json& j, const std::string& path) {
     if (!type) Fail(p, fmt::format("unknown shape \"{}\" (known shapes: {})", name, KnownShapes()));
     c.stackType = *type;
   }
-  if (const Json* v = Find(j, "stackColor")) c.stackColor = ReadColor(*v, Key(path, "stackColor"));
-  if (const Json* v = Find(j, "firstStackAngle"))
-    c.firstStackAngle =
-        ReadNumber(*v, Key(path, "firstStackAngle"), From(-kMaxAngleDegrees, kMaxAngleDegrees));
-  if (const Json* v = Find(j, "rotationChangeAmount"))
-    c.rotationChangeAmount =
-        ReadInteger(*v, Key(path, "rotationChangeAmount"), From(-kMaxTwistDegrees, kMaxTwistDegrees));
-  if (const Json* v = Find(j, "isAlternateDeadlyPart"))
-    c.isAlternateDeadlyPart = ReadSwitch(*v, Key(path, "isAlternateDeadlyPart"));
   if (const Json* v = Find(j, "listIndexOfDeadlyPart")) {
     const std::string p = Key(path, "listIndexOfDeadlyPart");
     if (!v->is_array()) Fail(p, fmt::format("expected a list of segment indices, got {}", TypeName(*v)));
@@ -122,44 +121,14 @@ LevelConfig LevelTableReader::Band(const Json& j, const std::string& path) {
        "minCenterPillarRotatingTime", "maxCenterPillarRotatingTime", "recipes"});
   constexpr int kIntMax = std::numeric_limits<int>::max();
   LevelConfig b;
-  if (const Json* v = Find(j, "name")) {
-    b.name = json_data::ReadText(*v, Key(path, "name"), From(0, kMaxNameLength));
-  }
-  if (const Json* v = Find(j, "minLevel"))
-    b.minLevel = ReadInteger(*v, Key(path, "minLevel"), From(0, kIntMax));
-  if (const Json* v = Find(j, "openEnded")) b.openEnded = ReadSwitch(*v, Key(path, "openEnded"));
-  if (const Json* v = Find(j, "maxLevel")) {
-    if (b.openEnded) Fail(Key(path, "maxLevel"), "an open-ended band has no maxLevel: give one or the other");
-    b.maxLevel = ReadInteger(*v, Key(path, "maxLevel"), From(0, kIntMax));
-  }
+  ReadFields(j, path, BandRows(), &b);
+  if (b.openEnded && Find(j, "maxLevel"))
+    Fail(Key(path, "maxLevel"), "an open-ended band has no maxLevel: give one or the other");
   if (b.openEnded) b.maxLevel = kIntMax;
   if (!b.openEnded && b.maxLevel <= b.minLevel)
     Fail(Key(path, "maxLevel"),
          fmt::format("maxLevel {} must be above minLevel {} (maxLevel is not part of the band)", b.maxLevel,
                      b.minLevel));
-
-  if (const Json* v = Find(j, "playerColor")) b.playerColor = ReadColor(*v, Key(path, "playerColor"));
-  if (const Json* v = Find(j, "deadlyPartColor"))
-    b.deadlyPartColor = ReadColor(*v, Key(path, "deadlyPartColor"));
-  if (const Json* v = Find(j, "backgroundTopColor"))
-    b.backgroundTopColor = ReadColor(*v, Key(path, "backgroundTopColor"));
-  if (const Json* v = Find(j, "backgroundBottomColor"))
-    b.backgroundBottomColor = ReadColor(*v, Key(path, "backgroundBottomColor"));
-  if (const Json* v = Find(j, "hudColor")) b.hudColor = ReadColor(*v, Key(path, "hudColor"));
-
-  const auto speed = [&](const char* key, float& out) {
-    if (const Json* v = Find(j, key)) out = ReadNumber(*v, Key(path, key), From(0.0, kMaxPillarSpeed));
-  };
-  // A period of zero would draw a new period every frame and never turn the pillar.
-  const auto period = [&](const char* key, float& out) {
-    if (const Json* v = Find(j, key)) {
-      out = ReadNumber(*v, Key(path, key), Above(0.0, kMaxPillarPeriod));
-    }
-  };
-  speed("minCenterPillarRotatingSpeed", b.minCenterPillarRotatingSpeed);
-  speed("maxCenterPillarRotatingSpeed", b.maxCenterPillarRotatingSpeed);
-  period("minCenterPillarRotatingTime", b.minCenterPillarRotatingTime);
-  period("maxCenterPillarRotatingTime", b.maxCenterPillarRotatingTime);
   if (b.minCenterPillarRotatingSpeed > b.maxCenterPillarRotatingSpeed)
     Fail(Key(path, "minCenterPillarRotatingSpeed"),
          fmt::format("minCenterPillarRotatingSpeed {} is above maxCenterPillarRotatingSpeed {}",

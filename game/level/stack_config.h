@@ -7,7 +7,25 @@
 
 #include <glm/glm.hpp>
 
+#include "game/foundation/tunable.h"
 #include "game/level/level_enums.h"
+
+// The registry of a ring group's values in data/levels.json (see game/foundation/tunable.h);
+// its "stackType" and "listIndexOfDeadlyPart" are read by hand. Checked across values as well:
+// minStackNumber at most maxStackNumber.
+#define KELVARO_GROUP_FIELDS(X)                                                                           \
+  X(bands[].recipes[][], minStackNumber, minStackNumber, Integer, 20, From(1, 200),                       \
+    "the fewest rings of the group")                                                                      \
+  X(bands[].recipes[][], maxStackNumber, maxStackNumber, Integer, 20, From(1, 200),                       \
+    "the most rings of the group (from minStackNumber up to, not including, this; equal: exactly it)")    \
+  X(bands[].recipes[][], stackColor, stackColor, Color, glm::vec4(1.0f), From(0, 1), "the rings' colour") \
+  X(bands[].recipes[][], firstStackAngle, firstStackAngle, Number, 0.0f, From(-360, 360),                 \
+    "base rotation of the group's rings about the pillar, degrees")                                       \
+  X(bands[].recipes[][], rotationChangeAmount, rotationChangeAmount, Integer, 2, From(-90, 90),           \
+    "twist: degrees of extra rotation per ring already placed in the tower")
+#define KELVARO_GROUP_PUBLIC_FIELDS(X)                                                            \
+  X(bands[].recipes[][], isAlternateDeadlyPart, isAlternateDeadlyPart, Switch, false, From(0, 0), \
+    "true: odd rings are safe, even ones now and then deadly")
 
 namespace Kelvaro {
 
@@ -29,17 +47,13 @@ class StackConfig {
 
   // Alternate mode: odd rings of the group are safe, even ones deadly now and then, and from
   // level 50 on the deadly segments land at random positions.
-  bool isAlternateDeadlyPart = false;
+  KELVARO_GROUP_PUBLIC_FIELDS(KELVARO_TUNABLE_FIELD)
 
  private:
   friend class LevelTableReader;  // the band table's reader, in level_table_loader.cpp
 
-  int minStackNumber = 20;
-  int maxStackNumber = 20;
+  KELVARO_GROUP_FIELDS(KELVARO_TUNABLE_FIELD)
   Kelvaro::StackType stackType = Kelvaro::StackType::STACK_8_PARTS;
-  glm::vec4 stackColor{1.0f};
-  float firstStackAngle = 0.0f;
-  int rotationChangeAmount = 2;
   std::vector<int> listIndexOfDeadlyPart;
 };
 

@@ -1,6 +1,6 @@
 // docs/tunables.md is generated from the registries; this fails when the committed table no
 // longer says what the code declares.
-#include "game/foundation/tunables_document.h"
+#include "game/scenes/tunables_document.h"
 
 #include <string>
 
