@@ -238,8 +238,10 @@ void BM_SteadyAllocations(benchmark::State& state) {
     return;
   }
   const glm::vec2 finger = glm::vec2(engine::Input::screenSize()) * 0.5f;
-  // The first smashes grow the effect pools; what follows is the steady state.
-  constexpr int kWarm = 30;
+  // Bouncing, the effect and cloud pools grow for a few seconds before they hold what stays
+  // alive (as in BM_SteadyFrameOfPlay); a held finger starts smashing at once, and the
+  // smallest tower must still be standing when the count starts.
+  const int kWarm = smashing ? 30 : kWarmUpFrames;
   if (smashing) engine::Input::QueuePress(finger);
   for (int i = 0; i < kWarm; ++i) run.world.Frame(kFrame);
   const std::size_t standingBefore = level->stacks.size();
