@@ -59,7 +59,8 @@ engine::Routine ShareScreenShot::CRTakeScreenShot() {
   const int level = engine::Prefs::GetInt(PlayerPrefsKey::SAVED_LEVEL_PPK, 1);
   share_->SetTitle(kGameName).SetText(ShareText(level));
 
-  const std::filesystem::path path = engine::AppDataFolder() / FileNameFor(std::time(nullptr));
+  const std::filesystem::path path =
+      engine::AppDataFolder() / FileNameFor(clock ? clock() : std::time(nullptr));
   std::string why;
   if (!game::WriteScreenPng(path, why)) {
     Fail(why);

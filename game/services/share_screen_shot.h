@@ -5,6 +5,7 @@
 // share at a time: a press while one is under way only clicks. A failed capture or write is
 // logged once and ends the share, leaving the button ready for the next press.
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,9 @@ class ShareScreenShot : public engine::Behaviour<ShareScreenShot> {
 
   // ---- authored ----
   std::string storeLink;  // setting: the game's store page
+
+  // The local time a share is stamped with (tests hold it still).
+  std::function<std::time_t()> clock = [] { return std::time(nullptr); };
 
   // ---- state ----
   bool isProcessing = false;

@@ -18,7 +18,9 @@
 #include "engine/core/world.h"
 #include "game/foundation/settings.h"
 #include "game/level/ingame_manager.h"
+#include "platform/game_services_local.h"
 #include "platform/game_services_scripted.h"
+#include "tests/engine/storage/temp_folder.h"
 
 namespace {
 
@@ -230,6 +232,46 @@ TEST_F(CompletionReportTest, SignedOutCompletionIsNeverReportedSignedInItIs) {
   EXPECT_EQ(scores[0].value, 150);
   ASSERT_EQ(client->CallsOf("achievement").size(), 1u);
   EXPECT_EQ(client->CallsOf("achievement")[0].id, ids.achievement_champ_player);
+}
+
+// The desktop client over the real game: its sign-in sheet opens over the home screen when
+// the game starts, and the back key closes it before the game hears the key.
+class SheetsOverTheGameTest : public flow_test::FlowTest {
+ protected:
+  SheetsOverTheGameTest() {
+    GameServices::Install(
+        std::make_unique<platform::GameServicesLocal>(platform::GameServicesStore::Open(folder.path())));
+  }
+  ~SheetsOverTheGameTest() override { GameServices::Install(nullptr); }
+  engine::TempFolder folder;
+};
+
+TEST_F(SheetsOverTheGameTest, TheBackKeyClosesTheSignInSheetBeforeTheHomeScreenQuits) {
+  StartAtHome();
+  ASSERT_TRUE(Shown("ServicesSignIn"));
+  // The sheet covers the home screen: Play cannot be pressed through it.
+  EXPECT_EQ(TryClick("Canvas/Home/Play"), engine::EventSystem::ClickResult::Covered);
+  Back();
+  Frames(1);
+  EXPECT_FALSE(Shown("ServicesSignIn"));
+  EXPECT_FALSE(world.quitRequested());
+  EXPECT_FALSE(GooglePlayScript::IsSignedIn());
+  EXPECT_TRUE(AtHome());
+
+  // The achievements button asks again; this time the player signs in and the screen opens.
+  Click("Canvas/Home/Menu");
+  RunSeconds(0.6f);
+  Click("Canvas/Home/Column/Achievements");
+  ASSERT_TRUE(Shown("ServicesSignIn"));
+  Click("Canvas/ServicesSignIn/Card/SignIn");
+  EXPECT_TRUE(GooglePlayScript::IsSignedIn());
+  EXPECT_TRUE(Shown("ServicesAchievements"));
+  Back();
+  Frames(1);
+  EXPECT_FALSE(Shown("ServicesAchievements"));
+  EXPECT_FALSE(world.quitRequested());
+  Back();
+  EXPECT_TRUE(world.quitRequested());
 }
 
 }  // namespace

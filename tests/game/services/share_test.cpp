@@ -35,15 +35,18 @@ using platform::ShareSheetScripted;
 class PictureBackend : public engine::RenderBackend {
  public:
   bool readable = true;
+  int width = 4;
   const char* name() const override { return "picture"; }
   glm::ivec2 drawableSize() const override { return {4, 2}; }
   glm::ivec2 windowSize() const override { return {4, 2}; }
   void Submit(const engine::RenderFrame&) override {}
   bool ReadPixels(engine::PixelImage& out) override {
     if (!readable) return false;
-    out.width = 4;
+    out.width = width;
     out.height = 2;
-    out.rgba.assign(4 * 2 * 4, 200);
+    out.rgba.clear();
+    for (int i = 0; i < width * 2; ++i)
+      out.rgba.insert(out.rgba.end(), {static_cast<uint8_t>(i * 29), 90, 200, 255});
     return true;
   }
 };
@@ -196,6 +199,20 @@ TEST(ShareScreenShotNameTest, IsTheLocalTimeWithSecondsRunTogether) {
   at.tm_sec = 2;
   at.tm_isdst = -1;
   EXPECT_EQ(ShareScreenShot::FileNameFor(std::mktime(&at)), "2026-03-09-141502.png");
+}
+
+TEST_F(ShareTest, TwoSharesInTheSameSecondWriteOneFileTheSecondReplacingTheFirst) {
+  screenShot->clock = [] { return std::time_t{1'741'529'702}; };
+  screenShot->ShareScreen();
+  Frame();
+  const uintmax_t first = fs::file_size(shared->requests().at(0).files.at(0));
+  backend->width = 8;  // a bigger frame makes a bigger file
+  screenShot->ShareScreen();
+  Frame();
+  ASSERT_EQ(shared->requests().size(), 2u);
+  EXPECT_EQ(shared->requests()[0].files, shared->requests()[1].files);
+  EXPECT_EQ(Pngs().size(), 1u);
+  EXPECT_NE(fs::file_size(shared->requests()[1].files.at(0)), first);
 }
 
 // What goes wrong inside the capture-and-share; each must leave the button usable.
