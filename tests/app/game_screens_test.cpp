@@ -28,9 +28,8 @@ class GameScreens : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    dir_ = fs::temp_directory_path() /
-           ("vorlintz-screens-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("vorlintz-screens-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -59,8 +58,8 @@ class GameScreens : public ::testing::Test {
       script.replace(at, 4, dir_.string() + "/");
     std::ofstream(dir_ / "script.txt") << script;
     const std::string cmd = std::string("'") + VORLINTZ_EXE +
-                            "' --fixed-dt 0.0166667 --seed 4 --services none --ads none --prefs '" + dir_.string() +
-                            "' --script '" + (dir_ / "script.txt").string() + "' " + flags +
+                            "' --fixed-dt 0.0166667 --seed 4 --services none --ads none --prefs '" +
+                            dir_.string() + "' --script '" + (dir_ / "script.txt").string() + "' " + flags +
                             " --log-level warn 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   }
@@ -98,7 +97,8 @@ TEST_F(GameScreens, TheHudKeepsALightPauseButtonOnANightBand) {
 TEST_F(GameScreens, FireWarmsTheScreensEdges) {
   SaveLevel(60);
   const std::string data = QuickFireData();
-  Run("0.8 click Canvas/Home/Play\n3.4 screenshot DIR/cool.png\n3.5 press\n5.0 screenshot DIR/fire.png\n5.1 quit\n",
+  Run("0.8 click Canvas/Home/Play\n3.4 screenshot DIR/cool.png\n3.5 press\n5.0 screenshot DIR/fire.png\n5.1 "
+      "quit\n",
       "--data '" + data + "'");
   const Picture cool(Shot("cool.png"));
   const Picture fire(Shot("fire.png"));

@@ -22,7 +22,8 @@ TEST(BallColor, EveryDrawnColourEndsReadableOnEveryBand) {
       for (const Kelvaro::StackConfig& group : recipe.listStackConfig) rings.push_back(group.StackColor());
     for (const glm::vec4& drawn : CharacterModels::Palette()) {
       const glm::vec4 ball = CharacterModels::ReadableBallColor(drawn, rings);
-      for (const glm::vec4& ring : rings) EXPECT_TRUE(CharacterModels::StandsApart(ball, ring)) << band.Name();
+      for (const glm::vec4& ring : rings)
+        EXPECT_TRUE(CharacterModels::StandsApart(ball, ring)) << band.Name();
     }
   }
 }
