@@ -52,6 +52,9 @@ constexpr glm::vec2 kTutorialCard{kCardWidth, 1080.0f};
 // ---- shops ----
 constexpr glm::vec2 kShopCard{kCardWidth, 760.0f};
 
+// ---- coin shop ----
+constexpr glm::vec4 kStackedVeil{theme::kDim.x, theme::kDim.y, theme::kDim.z, 0.30f};
+
 // ---- toast ----
 constexpr float kToastY = -330.0f;
 // The frame-rate text sits at the bottom edge, below every screen's lowest control.
@@ -190,6 +193,9 @@ TutorialPanel* BuildTutorial(engine::Node* canvas) {
 
 CoinShop* BuildCoinShop(engine::Node* canvas) {
   engine::Node* root = OverlayRoot(canvas, "CoinShop");
+  // The coin shop always opens over another dimmed screen (the character shop, the revive
+  // offer): a lighter veil of its own keeps the two together from turning the game black.
+  root->GetComponent<engine::UiImage>()->SetColor(kStackedVeil);
   auto* shop = root->AddComponent<CoinShop>();
   engine::Node* card = Card(root, kShopCard, "COIN SHOP");
   CloseButton(card)->AddListener([shop] { shop->CloseButton(); });

@@ -37,6 +37,8 @@ constexpr float kVeilFadeSeconds = 0.2f;
 constexpr float kCardHeaderHeight = 190.0f;
 constexpr float kCloseButtonSize = 120.0f;
 constexpr float kCloseButtonInset = 28.0f;
+// The least space between a card's title and its close button.
+constexpr float kTitleGap = 36.0f;
 constexpr float kSlashThickness = 10.0f;
 constexpr float kSlashAngle = 45.0f;
 constexpr float kCoinIconSize = 70.0f;
@@ -73,11 +75,12 @@ engine::Node* Card(engine::Node* overlay, glm::vec2 size, std::string_view title
   engine::UiImage* header = theme::Panel(card, "Header", {0.5f, 1.0f}, {0.0f, -kCardHeaderHeight * 0.5f},
                                          {size.x, kCardHeaderHeight}, theme::kPanelHeader);
   header->SetRaycastTarget(false);
-  // The title keeps clear of the close button: a long one is set smaller rather than under it.
-  const float room = size.x - 2.0f * (kCloseButtonSize + 2.0f * kCloseButtonInset);
+  // The title keeps a clear gap from the close button: a long one is drawn smaller rather
+  // than run up against it.
+  const float room = size.x - 2.0f * (kCloseButtonSize + kCloseButtonInset + kTitleGap);
   engine::Text* text = theme::Label(header->node(), "Title", title, theme::kHeadingSize, {0.5f, 0.5f},
                                     {0.0f, 0.0f}, {room, kCardHeaderHeight});
-  if (text->preferredWidth() > room) text->SetFontSize(theme::kHeadingSize * room / text->preferredWidth());
+  text->SetShrinkToFit(true);
   return card;
 }
 
