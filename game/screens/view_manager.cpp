@@ -1,8 +1,5 @@
 #include "game/screens/view_manager.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/time.h"
@@ -10,9 +7,6 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas_group.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
-#include "game/foundation/easy_type.h"
 #include "game/foundation/event_manager.h"
 #include "game/home/home_manager.h"
 #include "game/level/ingame_manager.h"
@@ -25,6 +19,7 @@
 #include "game/screens/setting_panel.h"
 #include "game/screens/toast.h"
 #include "game/screens/tutorial_panel.h"
+#include "game/screens/ui_routines.h"
 #include "game/services/coin_shop.h"
 #include "game/services/demo_vibration.h"
 #include "game/services/services_manager.h"
@@ -301,64 +296,16 @@ void ViewManager::SetPlayerColor() { look.SetPlayerColor(); }
 void ViewManager::MoveRect(engine::RectTransform* rect, glm::vec2 startPos, glm::vec2 endPos,
                            float movingTime) {
   if (!rect) return;
-  StartRoutine(CRMovingRect(rect, startPos, endPos, movingTime));
+  StartRoutine(UiRoutines::CRMovingRect(rect, startPos, endPos, movingTime));
 }
 
 void ViewManager::ScaleRect(engine::RectTransform* rect, glm::vec2 startScale, glm::vec2 endScale,
                             float scalingTime) {
   if (!rect) return;
-  StartRoutine(CRScalingRect(rect, startScale, endScale, scalingTime));
+  StartRoutine(UiRoutines::CRScalingRect(rect, startScale, endScale, scalingTime));
 }
 
 void ViewManager::FadeImage(engine::Graphic* image, float startAlpha, float endAlpha, float fadingTime) {
   if (!image) return;
-  StartRoutine(CRFadingImage(image, startAlpha, endAlpha, fadingTime));
-}
-
-namespace {
-// The blend factor of the UI routines at t of `total` seconds.
-float SlideFactor(float t, float total) {
-  return std::clamp(EasyType::MatchedLerpType(LerpType::EaseInOutQuart, t / total), 0.0f, 1.0f);
-}
-}  // namespace
-
-engine::Routine ViewManager::CRMovingRect(engine::RectTransform* rect, glm::vec2 startPos, glm::vec2 endPos,
-                                          float movingTime) {
-  const glm::vec2 now = rect->anchoredPosition();
-  if (std::round(now.x) == endPos.x && std::round(now.y) == endPos.y) co_return;
-  rect->SetAnchoredPosition(startPos);
-  float t = 0.0f;
-  while (t < movingTime) {
-    t += engine::Time::deltaTime();
-    const float f = SlideFactor(t, movingTime);
-    rect->SetAnchoredPosition(startPos + f * (endPos - startPos));
-    co_await engine::NextFrame{};
-  }
-}
-
-engine::Routine ViewManager::CRScalingRect(engine::RectTransform* rect, glm::vec2 startScale,
-                                           glm::vec2 endScale, float scalingTime) {
-  engine::Node* n = rect->node();
-  n->SetLocalScale({startScale.x, startScale.y, 0.0f});
-  float t = 0.0f;
-  while (t < scalingTime) {
-    t += engine::Time::deltaTime();
-    const glm::vec2 s = startScale + SlideFactor(t, scalingTime) * (endScale - startScale);
-    n->SetLocalScale({s.x, s.y, 0.0f});
-    co_await engine::NextFrame{};
-  }
-}
-
-engine::Routine ViewManager::CRFadingImage(engine::Graphic* image, float startAlpha, float endAlpha,
-                                           float fadingTime) {
-  const glm::vec4 base = image->color();
-  const glm::vec4 start{base.r, base.g, base.b, startAlpha};
-  const glm::vec4 end{base.r, base.g, base.b, endAlpha};
-  image->SetColor(start);
-  float t = 0.0f;
-  while (t < fadingTime) {
-    t += engine::Time::deltaTime();
-    image->SetColor(start + SlideFactor(t, fadingTime) * (end - start));
-    co_await engine::NextFrame{};
-  }
+  StartRoutine(UiRoutines::CRFadingImage(image, startAlpha, endAlpha, fadingTime));
 }

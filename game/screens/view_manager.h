@@ -4,7 +4,7 @@
 // screen stack with the back key (ScreenStack), the changes between the working scenes
 // (SceneFlow), the player's colours (PlayerLook) and the first-run grants (FirstRunGrants)
 // are classes of their own that it holds and calls. It also plays the UI click and runs the
-// slide, scale and fade routines the screens use.
+// slide, scale and fade routines (UiRoutines) the screens ask for.
 //
 // Lifetime: the first director of the run lives until the process ends (its node is marked
 // persistent); a later copy destroys its own node on creation (KeepFirst), so lastScreen and
@@ -137,11 +137,6 @@ class ViewManager : public engine::Behaviour<ViewManager>,
   void InitializeAds();
   void HandleBackKey();
   void DoBackAction(ScreenStack::BackAction action, IngameManager* level);
-  engine::Routine CRMovingRect(engine::RectTransform* rect, glm::vec2 startPos, glm::vec2 endPos,
-                               float movingTime);
-  engine::Routine CRScalingRect(engine::RectTransform* rect, glm::vec2 startScale, glm::vec2 endScale,
-                                float scalingTime);
-  engine::Routine CRFadingImage(engine::Graphic* image, float startAlpha, float endAlpha, float fadingTime);
 
   // False for a director that lost to the run's first one and is being destroyed.
   bool registered_ = false;
