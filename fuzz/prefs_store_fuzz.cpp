@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the preferences store as if they were the prefs.db found on a
 // player's phone: whatever the file holds, opening it and using the store must not crash.
 // Every input costs a few fsyncs; point TMPDIR at a RAM disk (TMPDIR=/dev/shm) for speed.
-// A prefs.db the game wrote makes a good first corpus entry.
+// The build writes a prefs.db with the game's keys as the first corpus entry.
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -52,6 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto store = engine::PrefsStore::Open(Folder());
   store->SetWriteObserver([](std::string_view, int) {});
   const int level = store->GetInt("level", 1);
+  // The game's own reads: whatever is stored, a clamped read stays in its range.
+  const int saved = store->GetIntInRange("DURNWICK_SAVED_LEVEL", 1, 1, INT_MAX);
+  const int coins = store->GetIntInRange("currency", 0, 0, INT_MAX);
+  if (saved < 1 || coins < 0) __builtin_trap();
+  const engine::PrefsStore::IntWrite batch[] = {{"currency", coins / 2}, {"selected_type", 1}};
+  store->SetInts(batch);
   if (store->HasKey("best")) store->SetInt("best", store->GetInt("best") ^ 1);
   store->SetInt("level", level);
   store->SetInt("it's \"quoted\"", -1);

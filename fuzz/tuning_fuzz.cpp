@@ -1,0 +1,23 @@
+// Feeds arbitrary bytes to the tuning.json reader: it must either accept them as a tuning or
+// report one error, never crash, hang or read out of bounds (a number too big for a double
+// used to abort the game).
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/core/log.h"
+#include "game/foundation/tuning.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  engine::log::SetLevel(engine::log::Level::Off);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  Kelvaro::DataError error;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const auto tuning = game::ParseTuning(text, "tuning.json", error);
+  // A refusal always says what was wrong.
+  if (!tuning && error.problem.empty()) __builtin_trap();
+  return 0;
+}
