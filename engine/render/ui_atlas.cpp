@@ -5,10 +5,11 @@
 
 namespace engine {
 namespace {
-// Sprite pages start small (the interface's images are small) and glyph pages at the size
-// of one 64 px font; both may double up to this side.
+// Sprite pages start small (the interface's images are small) and glyph pages with room for
+// a 64 px text font and an icon font side by side, so the first frame already draws in one
+// call; both may double up to this side.
 constexpr glm::ivec2 kFirstSpritePage{512, 512};
-constexpr glm::ivec2 kFirstGlyphPage{1024, 1024};
+constexpr glm::ivec2 kFirstGlyphPage{2048, 1024};
 constexpr int kMaxPageSide = 2048;
 // An image larger than this on either side keeps its own texture: it would crowd out the rest.
 constexpr int kMaxImageSide = 1024;
