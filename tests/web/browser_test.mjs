@@ -6,7 +6,8 @@
 // Checks: the page loads with no page error; a seeded bot run completes its levels, as the
 // trace lines on the console show, and its trace is compared with the desktop's; the saved
 // level survives a reload; the home and play screens look like the desktop's, region by
-// region. Prints the figures it measures (first Home frame, sizes) and ends with
+// region; bad data shows its message on the page; without IndexedDB the game says so once and
+// plays on. Prints the figures it measures (first Home frame, sizes) and ends with
 // "N passed, N failed".
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -72,8 +73,15 @@ const browser = await puppeteer.launch({
 });
 
 // One page of the game: its console lines, trace lines and page errors.
-async function openGame(context, args, { files = {}, timeoutMs = kRunTimeoutMs, waitForExit = true } = {}) {
+async function openGame(context, args, { files = {}, timeoutMs = kRunTimeoutMs, waitForExit = true,
+                                        noIndexedDb = false } = {}) {
   const page = await context.newPage();
+  if (noIndexedDb) {
+    // As in a private window of a browser that refuses storage there.
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'indexedDB', { get: () => undefined });
+    });
+  }
   await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 1 });
   const run = { page, lines: [], trace: [], errors: [], traceSeenAt: new Map(), exitStatus: undefined };
   page.on('console', (msg) => {
@@ -90,7 +98,10 @@ async function openGame(context, args, { files = {}, timeoutMs = kRunTimeoutMs, 
     await page.evaluateOnNewDocument((contents) => {
       window.Module = {
         preRun: [() => {
-          for (const [file, text] of Object.entries(contents)) FS.writeFile(file, text);
+          for (const [file, text] of Object.entries(contents)) {
+            FS.mkdirTree(file.substring(0, file.lastIndexOf('/')));
+            FS.writeFile(file, text);
+          }
         }],
       };
     }, files);
@@ -119,7 +130,7 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vorlintz-web-test-'));
 function runDesktop(args, { display = false } = {}) {
   const prefs = fs.mkdtempSync(path.join(work, 'prefs-'));
   const all = [...(display ? [] : ['--headless']), '--prefs', prefs, '--log-level', 'warn', ...args];
-  execFileSync(options.desktop, all, { cwd: work, stdio: ['ignore', 'ignore', 'inherit'] });
+  execFileSync(options.desktop, all, { cwd: work, stdio: ['ignore', 'ignore', 'pipe'], encoding: 'utf8' });
 }
 
 try {
@@ -211,6 +222,50 @@ try {
   }
   console.log(`screenshots kept in ${work}`);
   await shotsContext.close();
+
+  // ---- 5. Bad authored data: the loader's one-line message on the page, as the desktop prints it.
+  {
+    const dataDir = new URL('../../data/', import.meta.url);
+    const files = {};
+    for (const name of fs.readdirSync(dataDir).filter((n) => n.endsWith('.json'))) {
+      files[`/tmp/bad/${name}`] = fs.readFileSync(new URL(name, dataDir), 'utf8');
+    }
+    const broken = '{ "bands": [ { "levels": 3 ';
+    files['/tmp/bad/levels.json'] = broken;
+    const badDir = path.join(work, 'bad');
+    fs.mkdirSync(badDir);
+    for (const [file, text] of Object.entries(files)) fs.writeFileSync(path.join(badDir, path.basename(file)), text);
+    let desktopMessage = '';
+    try {
+      runDesktop(['--data', badDir]);
+    } catch (err) {
+      const line = String(err.stderr ?? '').split('\n').find((l) => l.startsWith('[error] '));
+      desktopMessage = line ? line.substring(8) : '';
+      check('bad data: the desktop exits with status 2', err.status === 2, `status ${err.status}`);
+    }
+    const context = await browser.createBrowserContext();
+    const bad = await openGame(context, '--data /tmp/bad', { files });
+    const shown = await bad.page.evaluate(() => document.getElementById('notice').textContent);
+    check('bad data: exit status 2', bad.exitStatus === 2, `status ${bad.exitStatus}`);
+    // The same message, naming the folder each build was given.
+    desktopMessage = desktopMessage.replaceAll(badDir, '/tmp/bad');
+    check('bad data: the page shows the message', desktopMessage !== '' && shown === desktopMessage,
+          `page '${shown}', desktop '${desktopMessage}'`);
+    check('bad data: no page error', bad.errors.length === 0, bad.errors.join(' | '));
+    await context.close();
+  }
+
+  // ---- 6. No IndexedDB: the page says so once, and the game plays on.
+  {
+    const context = await browser.createBrowserContext();
+    const run = await openGame(context, `--autoplay --seed ${kSeed} --levels 1 --fixed-dt ${kStep} --trace /dev/stdout`,
+                               { noIndexedDb: true });
+    const warnings = run.lines.filter((l) => l.startsWith('IndexedDB unavailable')).length;
+    check('no IndexedDB: a level is completed', completedLevels(run.trace).join(',') === '1');
+    check('no IndexedDB: said once', warnings === 1, `${warnings} warnings`);
+    check('no IndexedDB: no page error', run.errors.length === 0, run.errors.join(' | '));
+    await context.close();
+  }
 } catch (err) {
   check('browser test ran to the end', false, err.stack || String(err));
 } finally {
