@@ -7,7 +7,8 @@
 // trace lines on the console show, and its trace is compared with the desktop's; the saved
 // level survives a reload; the home and play screens look like the desktop's, region by
 // region; bad data shows its message on the page; without IndexedDB the game says so once and
-// plays on. Prints the figures it measures (first Home frame, sizes) and ends with
+// plays on; a tap opens a panel and starts the sound, the back button closes the panel; a
+// hidden page pauses the level. Prints the figures it measures (first Home frame, sizes) and ends with
 // "N passed, N failed".
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -266,11 +267,65 @@ try {
     check('no IndexedDB: no page error', run.errors.length === 0, run.errors.join(' | '));
     await context.close();
   }
+  // ---- 7. A tap opens the settings; the browser's back button is the back key and closes them.
+  {
+    const context = await browser.createBrowserContext();
+    const run = await openGame(context, '--services none --trace /dev/stdout', { waitForExit: false });
+    const settings = { show: '"screen","show":"Settings"', hide: '"screen","hide":"Settings"' };
+    check('back: home shown', (await traceLine(run, '"screen","show":"Home"')) >= 0);
+    const audioState = () => run.page.evaluate(() => Module.SDL2?.audioContext?.state ?? 'none');
+    const audioBefore = await audioState();
+    // A finger on the gear at the top right, as on a phone; the touch also lets the page hold
+    // a history entry, and lets the browser start the sound.
+    await run.page.touchscreen.tap(478, 62);
+    const opened = await traceLine(run, settings.show);
+    check('back: a tap opens the settings', opened >= 0);
+    const audioAfter = await audioState();
+    console.log(`figure: sound ${audioBefore} before the first tap, ${audioAfter} after it`);
+    check('sound: playing after the first tap', audioAfter === 'running', audioAfter);
+    const address = run.page.url();
+    await run.page.evaluate(() => history.back());
+    check('back: the back button closes them', (await traceLine(run, settings.hide, { from: opened + 1 })) >= 0);
+    check('back: the page stays', run.page.url() === address, run.page.url());
+    check('back: no page error', run.errors.length === 0, run.errors.join(' | '));
+    await context.close();
+  }
+
+  // ---- 8. A hidden page pauses the level in play.
+  {
+    const context = await browser.createBrowserContext();
+    const script = ['1.2 click Canvas/Home/Play', '3.6 tap 0.5 0.705'].join('\n') + '\n';
+    const run = await openGame(context, '--services none --trace /dev/stdout --script /tmp/play.txt',
+                               { files: { '/tmp/play.txt': script }, waitForExit: false });
+    // Play starts, the first-run tutorial stops it, GOT IT lets it go on.
+    const tutorial = await traceLine(run, '"state":"Ingame_Tutorial"', { timeoutMs: 30000 });
+    const playing = await traceLine(run, '"state":"Ingame_Playing"', { from: tutorial + 1 });
+    check('hidden: a level is in play', tutorial >= 0 && playing >= 0);
+    await run.page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    check('hidden: the level pauses', (await traceLine(run, '"state":"Ingame_Pause"', { from: playing + 1 })) >= 0);
+    check('hidden: no page error', run.errors.length === 0, run.errors.join(' | '));
+    await context.close();
+  }
 } catch (err) {
   check('browser test ran to the end', false, err.stack || String(err));
 } finally {
   await browser.close();
   server.close();
+}
+
+// Waits until a trace line holding `text` has reached the console, looking from line `from`
+// on; its index, or -1 when none came in time.
+async function traceLine(run, text, { timeoutMs = 20000, from = 0 } = {}) {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    for (let i = from; i < run.trace.length; i++) if (run.trace[i].includes(text)) return i;
+    await new Promise((r) => setTimeout(r, 20));
+  }
+  return -1;
 }
 
 // Runs in the page: decodes two PNGs and compares their mean colour over a grid of regions.
