@@ -15,6 +15,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_primitives.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_registry.h"
 #include "engine/storage/asset_path.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -163,6 +164,15 @@ void VideoSpot::Cover() {
     c->SetEnabled(false);
     covered_.push_back(c);
   }
+  // The game's cameras would draw a frame nobody sees under the spot, and the frame's draw
+  // budget is the spot's alone.
+  const std::vector<engine::Camera*> cameras = engine::RenderRegistry::Get().cameras.items();
+  hiddenCameras_.clear();
+  for (engine::Camera* c : cameras) {
+    if (!c->enabled()) continue;
+    c->SetEnabled(false);
+    hiddenCameras_.push_back(c);
+  }
   video_->SetActive(true);
 }
 
@@ -170,6 +180,8 @@ void VideoSpot::Uncover() {
   video_->SetActive(false);
   for (engine::Canvas* c : covered_) c->SetEnabled(true);
   covered_.clear();
+  for (engine::Camera* c : hiddenCameras_) c->SetEnabled(true);
+  hiddenCameras_.clear();
   engine::AudioDevice::Get().SetMusicHeld(false);
   engine::Time::SetTimeScale(heldTimeScale_);
 }

@@ -4,7 +4,8 @@
 // ball smashes down ring by ring, a title card, an end card, the seconds left and a progress
 // bar along the bottom. While it plays it covers the game the way a phone network's
 // full-screen player does: game time is held, the music is held, the game's canvases are
-// switched off (so no tap reaches them) and the back key belongs to the video. The close
+// switched off (so no tap reaches them), so are its cameras (nothing of the game is drawn
+// under the spot), and the back key belongs to the video. The close
 // control appears after a few seconds; the back key does nothing until then and acts as the
 // close control afterwards. Going to the background pauses the spot where it is.
 //
@@ -19,6 +20,7 @@
 
 namespace engine {
 class Button;
+class Camera;
 class Canvas;
 class CanvasGroup;
 class Node;
@@ -95,6 +97,7 @@ class VideoSpot : public engine::Behaviour<VideoSpot> {
   // What the spot holds while it covers the game, to give back as it was.
   float heldTimeScale_ = 1.0f;
   std::vector<engine::Canvas*> covered_;
+  std::vector<engine::Camera*> hiddenCameras_;
 
   // ---- the picture ----
   engine::Node* video_ = nullptr;

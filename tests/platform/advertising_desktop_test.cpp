@@ -16,6 +16,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
@@ -65,6 +66,7 @@ class AdvertisingDesktopTest : public ::testing::Test {
     canvas->AddComponent<engine::RectTransform>();
     gameCanvas = canvas->AddComponent<engine::Canvas>();
     canvas->AddComponent<engine::EventSystem>();
+    gameCamera = world.CreateNode("Camera")->AddComponent<engine::Camera>();
   }
   ~AdvertisingDesktopTest() override {
     if (ads) ads->RemoveListener(&listener);
@@ -100,6 +102,7 @@ class AdvertisingDesktopTest : public ::testing::Test {
 
   engine::World world;
   engine::Canvas* gameCanvas = nullptr;
+  engine::Camera* gameCamera = nullptr;
   Listener listener{world};
   std::unique_ptr<AdvertisingDesktop> ads;
 };
@@ -197,7 +200,8 @@ TEST_F(AdvertisingDesktopTest, InstantFinishesOneFrameAfterTheShowWithNoLoadTime
   EXPECT_TRUE(ads->IsReady(kPlacement));
 }
 
-TEST_F(AdvertisingDesktopTest, WhileTheSpotPlaysGameTimeMusicAndTheGamesCanvasesAreHeldAndComeBack) {
+TEST_F(AdvertisingDesktopTest,
+       WhileTheSpotPlaysGameTimeMusicAndTheGamesCanvasesAndCamerasAreHeldAndComeBack) {
   Make(AdsMode::House);
   engine::Time::SetTimeScale(1.0f);
   ShowWhenReady();
@@ -206,6 +210,7 @@ TEST_F(AdvertisingDesktopTest, WhileTheSpotPlaysGameTimeMusicAndTheGamesCanvases
   EXPECT_EQ(engine::Time::timeScale(), 0.0f);
   EXPECT_TRUE(engine::AudioDevice::Get().musicHeld());
   EXPECT_FALSE(gameCanvas->enabled()) << "no tap reaches the game under the spot";
+  EXPECT_FALSE(gameCamera->enabled()) << "nothing of the game is drawn under the spot";
   const double gameTime = engine::Time::time();
   RunSeconds(1.0f);
   EXPECT_EQ(engine::Time::time(), gameTime);
@@ -216,6 +221,7 @@ TEST_F(AdvertisingDesktopTest, WhileTheSpotPlaysGameTimeMusicAndTheGamesCanvases
   EXPECT_EQ(engine::Time::timeScale(), 1.0f);
   EXPECT_FALSE(engine::AudioDevice::Get().musicHeld());
   EXPECT_TRUE(gameCanvas->enabled());
+  EXPECT_TRUE(gameCamera->enabled());
   EXPECT_FALSE(ads->IsShowing());
 }
 
