@@ -1,7 +1,5 @@
 #include "platform/game_services_store.h"
 
-#include <chrono>
-#include <ctime>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -10,14 +8,13 @@
 #include <sqlite3.h>
 
 #include "engine/core/log.h"
+#include "engine/storage/damaged_store.h"
 
 namespace platform {
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kQuarantineTag = ".corrupt-";
-constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
 constexpr int kBusyTimeoutMs = 2000;
 constexpr const char* kSignedInKey = "signed_in";
 
@@ -91,53 +88,6 @@ Status Run(sqlite3* db, const char* sql, std::string* firstColumn = nullptr) {
     }
     first = false;
   }
-}
-
-std::string UtcStamp() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  const size_t length = std::strftime(text, sizeof(text), "%Y%m%dT%H%M%SZ", &utc);
-  return std::string(text, length);
-}
-
-fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
-  fs::path result = file;
-  result += suffix;
-  return result;
-}
-
-bool Exists(const fs::path& path) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(path, ec));
-}
-
-fs::path QuarantineName(const fs::path& file) {
-  const std::string base = file.string() + kQuarantineTag + UtcStamp();
-  for (int attempt = 1;; ++attempt) {
-    fs::path candidate = attempt == 1 ? fs::path(base) : fs::path(fmt::format("{}-{}", base, attempt));
-    bool taken = Exists(candidate);
-    for (const char* suffix : kCompanionSuffixes) taken = taken || Exists(WithSuffix(candidate, suffix));
-    if (!taken) return candidate;
-  }
-}
-
-bool MoveAside(const fs::path& file, const fs::path& target, std::string& error) {
-  std::error_code ec;
-  fs::rename(file, target, ec);
-  if (ec) {
-    error = ec.message();
-    return false;
-  }
-  for (const char* suffix : kCompanionSuffixes) {
-    const fs::path companion = WithSuffix(file, suffix);
-    if (!Exists(companion)) continue;
-    fs::rename(companion, WithSuffix(target, suffix), ec);
-    // A stale journal left behind could be replayed into the fresh store.
-    if (ec) fs::remove(companion, ec);
-  }
-  return true;
 }
 
 int BindText(sqlite3_stmt* s, int index, std::string_view text) {
@@ -247,9 +197,9 @@ std::unique_ptr<GameServicesStore> GameServicesStore::Open(const fs::path& folde
   impl.reset();  // closes the file before it is renamed
 
   if (status.outcome == Outcome::Damaged) {
-    const fs::path target = QuarantineName(file);
+    const fs::path target = engine::DamagedStoreName(file);
     std::string moveError;
-    if (!MoveAside(file, target, moveError)) {
+    if (!engine::MoveDamagedStore(file, target, moveError)) {
       engine::log::Error(
           "game services store: {} is unreadable ({}) and could not be moved aside ({}); sign-in "
           "and reports will not outlive this run",

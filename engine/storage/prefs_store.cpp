@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <ctime>
 #include <limits>
 #include <map>
 #include <set>
@@ -14,6 +12,7 @@
 #include <sqlite3.h>
 
 #include "engine/core/log.h"
+#include "engine/storage/damaged_store.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -21,9 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kFileName = "prefs.db";
-constexpr const char* kQuarantineTag = ".corrupt-";
-// Files SQLite may keep beside the database; they belong to it and travel with it.
-constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
 // Another copy of the game (or a backup tool) may hold the file for a moment; waiting a
 // little beats dropping a write or starting with defaults.
 constexpr int kBusyTimeoutMs = 2000;
@@ -200,61 +196,6 @@ OpenStatus Prepare(sqlite3* db, const char* sql, Statement& out) {
   out.reset(raw);
   if (rc != SQLITE_OK) return Failed("sqlite3_prepare_v3", db, rc);
   return {};
-}
-
-std::string UtcStamp() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  const size_t length = std::strftime(text, sizeof(text), "%Y%m%dT%H%M%SZ", &utc);
-  return std::string(text, length);
-}
-
-fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
-  fs::path result = file;
-  result += suffix;
-  return result;
-}
-
-bool Exists(const fs::path& path) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(path, ec));
-}
-
-// prefs.db.corrupt-<UTC stamp>, with -2, -3... when that name (or one of its companions) is
-// taken, so an earlier damaged store is never overwritten.
-fs::path QuarantineName(const fs::path& file) {
-  const std::string base = file.string() + kQuarantineTag + UtcStamp();
-  for (int attempt = 1;; ++attempt) {
-    const fs::path candidate = attempt == 1 ? fs::path(base) : fs::path(fmt::format("{}-{}", base, attempt));
-    bool taken = Exists(candidate);
-    for (const char* suffix : kCompanionSuffixes) taken = taken || Exists(WithSuffix(candidate, suffix));
-    if (!taken) return candidate;
-  }
-}
-
-// Renames the store and its companions; false (with the reason) if the store itself could
-// not be moved, in which case nothing may be created in its place.
-bool MoveAside(const fs::path& file, const fs::path& target, std::string& error) {
-  std::error_code ec;
-  fs::rename(file, target, ec);
-  if (ec) {
-    error = ec.message();
-    return false;
-  }
-  for (const char* suffix : kCompanionSuffixes) {
-    const fs::path companion = WithSuffix(file, suffix);
-    if (!Exists(companion)) continue;
-    fs::rename(companion, WithSuffix(target, suffix), ec);
-    // Left behind, a stale journal could be replayed into the fresh store; removing it is
-    // the lesser loss.
-    if (ec) {
-      log::Error("could not move {} aside ({}); removing it", companion.string(), ec.message());
-      fs::remove(companion, ec);
-    }
-  }
-  return true;
 }
 
 // An empty string_view may carry a null pointer, which SQLite would bind as NULL instead of
@@ -573,9 +514,9 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const fs::path& folder) {
   impl->values.clear();
 
   if (status.outcome == OpenOutcome::Damaged) {
-    const fs::path target = QuarantineName(file);
+    const fs::path target = DamagedStoreName(file);
     std::string moveError;
-    if (!MoveAside(file, target, moveError)) {
+    if (!MoveDamagedStore(file, target, moveError)) {
       log::Error(
           "prefs: {} is unreadable ({}) and could not be moved aside to {} ({}); preferences will "
           "not outlive this run",
