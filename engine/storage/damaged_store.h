@@ -15,6 +15,7 @@ std::filesystem::path DamagedStoreName(const std::filesystem::path& file);
 // itself could not be moved, in which case nothing may be created in its place. A companion
 // that cannot be moved is removed: left behind, a stale journal could be replayed into the
 // fresh store, the worse loss.
-bool MoveDamagedStore(const std::filesystem::path& file, const std::filesystem::path& target, std::string& error);
+bool MoveDamagedStore(const std::filesystem::path& file, const std::filesystem::path& target,
+                      std::string& error);
 
 }  // namespace engine
