@@ -15,6 +15,7 @@
 #include "engine/ui/ui_sprites.h"
 #include "game/ball/character_models.h"
 #include "game/scenes/interface_parts.h"
+#include "game/screens/centred_row.h"
 #include "game/screens/ingame_views.h"
 #include "game/screens/panel_pop_in.h"
 #include "game/screens/screen_trace.h"
@@ -105,13 +106,21 @@ engine::Text* CoinBalance(engine::Node* parent, std::string name, glm::vec2 anch
   engine::RectTransform* row =
       theme::Box(parent, std::move(name), anchor, position, {420.0f, kCoinIconSize * 1.4f});
   engine::Node* n = row->node();
-  theme::Icon(n, "Coin", theme::icon::kCircle, kCoinIconSize, {0.5f, 0.5f}, {-kCoinIconSize - kCoinGap, 0.0f},
+  // The coin and its star move as one, so the row keeps them together and centred with the
+  // amount whatever its length.
+  engine::RectTransform* coin =
+      theme::Box(n, "CoinIcon", {0.5f, 0.5f}, {0.0f, 0.0f}, {kCoinIconSize, kCoinIconSize});
+  theme::Icon(coin->node(), "Coin", theme::icon::kCircle, kCoinIconSize, {0.5f, 0.5f}, {0.0f, 0.0f},
               theme::kGold);
-  theme::Icon(n, "CoinStar", theme::icon::kStar, kCoinIconSize * 0.5f, {0.5f, 0.5f},
-              {-kCoinIconSize - kCoinGap, 0.0f}, glm::vec4(1.0f, 0.93f, 0.62f, 1.0f));
-  engine::Text* amount = theme::Label(n, "Amount", "0", theme::kHeadingSize, {0.5f, 0.5f}, {110.0f, 0.0f},
+  theme::Icon(coin->node(), "CoinStar", theme::icon::kStar, kCoinIconSize * 0.5f, {0.5f, 0.5f}, {0.0f, 0.0f},
+              glm::vec4(1.0f, 0.93f, 0.62f, 1.0f));
+  engine::Text* amount = theme::Label(n, "Amount", "0", theme::kHeadingSize, {0.5f, 0.5f}, {0.0f, 0.0f},
                                       {300.0f, kCoinIconSize * 1.4f}, theme::kInk, /*outlined=*/false);
   amount->SetAlignment(engine::TextAnchor::MiddleLeft);
+  auto* centred = n->AddComponent<CentredRow>();
+  centred->icon = coin;
+  centred->label = amount;
+  centred->gap = kCoinGap;
   return amount;
 }
 
