@@ -162,7 +162,7 @@ void VideoSpot::Cover() {
   for (engine::Canvas* c : live) {
     if (c == canvas_ || !c->enabled()) continue;
     c->SetEnabled(false);
-    covered_.push_back(c);
+    covered_.emplace_back(c);
   }
   // The game's cameras would draw a frame nobody sees under the spot, and the frame's draw
   // budget is the spot's alone.
@@ -171,16 +171,18 @@ void VideoSpot::Cover() {
   for (engine::Camera* c : cameras) {
     if (!c->enabled()) continue;
     c->SetEnabled(false);
-    hiddenCameras_.push_back(c);
+    hiddenCameras_.emplace_back(c);
   }
   video_->SetActive(true);
 }
 
 void VideoSpot::Uncover() {
   video_->SetActive(false);
-  for (engine::Canvas* c : covered_) c->SetEnabled(true);
+  for (const auto& ref : covered_)
+    if (engine::Canvas* c = ref.get()) c->SetEnabled(true);
   covered_.clear();
-  for (engine::Camera* c : hiddenCameras_) c->SetEnabled(true);
+  for (const auto& ref : hiddenCameras_)
+    if (engine::Camera* c = ref.get()) c->SetEnabled(true);
   hiddenCameras_.clear();
   engine::AudioDevice::Get().SetMusicHeld(false);
   engine::Time::SetTimeScale(heldTimeScale_);

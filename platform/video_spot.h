@@ -96,8 +96,9 @@ class VideoSpot : public engine::Behaviour<VideoSpot> {
   uint64_t openedFrame_ = 0;
   // What the spot holds while it covers the game, to give back as it was.
   float heldTimeScale_ = 1.0f;
-  std::vector<engine::Canvas*> covered_;
-  std::vector<engine::Camera*> hiddenCameras_;
+  // Held as refs: a scene change under the spot may destroy what it switched off.
+  std::vector<engine::ComponentRef<engine::Canvas>> covered_;
+  std::vector<engine::ComponentRef<engine::Camera>> hiddenCameras_;
 
   // ---- the picture ----
   engine::Node* video_ = nullptr;

@@ -7,7 +7,14 @@
 
 namespace engine {
 
-Component::~Component() = default;
+Component::~Component() {
+  if (life_) *life_ = false;
+}
+
+std::shared_ptr<const bool> Component::LifeToken() {
+  if (!life_) life_ = std::make_shared<bool>(true);
+  return life_;
+}
 
 World* Component::world() const { return node_ ? node_->world() : nullptr; }
 

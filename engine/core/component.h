@@ -87,6 +87,9 @@ class Component {
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
 
+  // Reads false once this component is destroyed; made on first ask (see ComponentRef).
+  std::shared_ptr<const bool> LifeToken();
+
   uint8_t tickFlags() const { return tickFlags_; }
   // Position in creation order within the world (0 while detached).
   uint64_t creationSeq() const { return creationSeq_; }
@@ -113,6 +116,23 @@ class Component {
   // Index in the world's per-frame lists, so removal needs no search.
   int32_t tickIndex_[3] = {-1, -1, -1};
   uint32_t routineCount_ = 0;
+  std::shared_ptr<bool> life_;
+};
+
+// A pointer to a component, for holders that may outlive it (something switched off now and
+// switched back on later): get() is null once the component is destroyed. The first ref to
+// a component allocates its life token; holding one costs nothing per frame.
+template <class T>
+class ComponentRef {
+ public:
+  ComponentRef() = default;
+  explicit ComponentRef(T* component)
+      : ptr_(component), alive_(component ? component->LifeToken() : nullptr) {}
+  T* get() const { return alive_ && *alive_ ? ptr_ : nullptr; }
+
+ private:
+  T* ptr_ = nullptr;
+  std::shared_ptr<const bool> alive_;
 };
 
 // CRTP helper for concrete components: `class Ball : public engine::Behaviour<Ball> { ... };`

@@ -225,6 +225,24 @@ TEST_F(AdvertisingDesktopTest,
   EXPECT_FALSE(ads->IsShowing());
 }
 
+// A scene change under the spot may take away a canvas or camera it switched off: the spot
+// gives back what is still there and leaves the rest alone.
+TEST_F(AdvertisingDesktopTest, ACanvasAndCameraDestroyedUnderTheSpotAreNotTouchedWhenItEnds) {
+  Make(AdsMode::House);
+  engine::Camera* keptCamera = world.CreateNode("Kept")->AddComponent<engine::Camera>();
+  ShowWhenReady();
+  ASSERT_FALSE(keptCamera->enabled());
+  world.DestroyImmediate(gameCanvas->node());
+  world.DestroyImmediate(gameCamera->node());
+  gameCanvas = nullptr;
+  gameCamera = nullptr;
+  RunSeconds(kShort.spotSeconds);
+  ASSERT_EQ(listener.heard.size(), 1u);
+  EXPECT_EQ(listener.heard[0].result, ShowResult::Finished);
+  EXPECT_TRUE(keptCamera->enabled());
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
 TEST_F(AdvertisingDesktopTest, TheCloseControlAppearsAfterAFewSecondsAndGivesSkipped) {
   Make(AdsMode::House);
   ShowWhenReady();

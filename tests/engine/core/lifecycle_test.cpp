@@ -236,3 +236,21 @@ TEST_F(LifecycleTest, ApplicationPauseSurvivesAHandlerThatDestroysALaterListener
 }
 
 }  // namespace
+
+TEST_F(LifecycleTest, AComponentRefReadsNullOnceItsComponentIsDestroyedAndCopiesDoNotShareIt) {
+  engine::Node* n = world.CreateNode("n");
+  auto* a = n->AddComponent<Recorder>(&log, "a");
+  const engine::ComponentRef<Recorder> ref(a);
+  const engine::ComponentRef<Recorder> second(a);
+  EXPECT_EQ(ref.get(), a);
+  // A copy made by Instantiate is a different component with a life of its own.
+  engine::Node* copy = world.Instantiate(*n);
+  const engine::ComponentRef<Recorder> copyRef(copy->GetComponent<Recorder>());
+  world.Destroy(n);
+  EXPECT_EQ(ref.get(), a) << "Destroy waits for the end of the frame";
+  Step();
+  EXPECT_EQ(ref.get(), nullptr);
+  EXPECT_EQ(second.get(), nullptr);
+  EXPECT_NE(copyRef.get(), nullptr);
+  EXPECT_EQ(engine::ComponentRef<Recorder>().get(), nullptr);
+}
