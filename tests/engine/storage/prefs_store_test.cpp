@@ -693,5 +693,102 @@ TEST_F(PrefsStoreTest, FailingDiskKeepsProgressInMemoryTellsOnceAndSavesAtTheNex
   EXPECT_EQ(reopened->GetInt("currency"), 10);
 }
 
+// A disk that fills up: a VFS over the system's that, while `full` is set, answers every
+// write as SQLite's own unix VFS does on ENOSPC (SQLITE_FULL). Registered as the default
+// for its lifetime, so the store under test opens through it untouched.
+class FullDiskVfs {
+ public:
+  FullDiskVfs() : real_(sqlite3_vfs_find(nullptr)) {
+    vfs_ = *real_;
+    vfs_.zName = "full-disk-test";
+    vfs_.pAppData = this;
+    vfs_.xOpen = &Open;
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  ~FullDiskVfs() {
+    sqlite3_vfs_unregister(&vfs_);
+    sqlite3_vfs_register(real_, 1);
+  }
+  FullDiskVfs(const FullDiskVfs&) = delete;
+  FullDiskVfs& operator=(const FullDiskVfs&) = delete;
+
+  bool full = false;
+
+ private:
+  // The real VFS fills in the file; only its method table is swapped for a copy whose
+  // writes can fail. One copy per table the real VFS hands out.
+  struct Methods {
+    const sqlite3_io_methods* real = nullptr;
+    sqlite3_io_methods shim{};
+  };
+
+  static int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+    auto* self = static_cast<FullDiskVfs*>(vfs->pAppData);
+    const int rc = self->real_->xOpen(self->real_, name, file, flags, outFlags);
+    if (rc != SQLITE_OK || file->pMethods == nullptr) return rc;
+    for (Methods& m : self->methods_) {
+      if (m.real == nullptr) {
+        m.real = file->pMethods;
+        m.shim = *m.real;
+        m.shim.xWrite = &Write;
+        m.shim.xTruncate = &Truncate;
+      }
+      if (m.real == file->pMethods) {
+        file->pMethods = &m.shim;
+        return SQLITE_OK;
+      }
+    }
+    return rc;  // more tables than expected: this file writes for real
+  }
+  static const sqlite3_io_methods* RealOf(sqlite3_file* file) {
+    for (const Methods& m : current_->methods_)
+      if (&m.shim == file->pMethods) return m.real;
+    return nullptr;
+  }
+  static int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
+    if (current_->full) return SQLITE_FULL;
+    return RealOf(file)->xWrite(file, data, amount, offset);
+  }
+  static int Truncate(sqlite3_file* file, sqlite3_int64 size) {
+    if (current_->full) return SQLITE_FULL;
+    return RealOf(file)->xTruncate(file, size);
+  }
+
+ public:
+  // The write callbacks get no VFS, so the one live instance is found through here.
+  struct Current {
+    explicit Current(FullDiskVfs* vfs) { current_ = vfs; }
+    ~Current() { current_ = nullptr; }
+  };
+
+ private:
+  static inline FullDiskVfs* current_ = nullptr;
+  sqlite3_vfs* real_;
+  sqlite3_vfs vfs_{};
+  Methods methods_[4];
+};
+
+TEST_F(PrefsStoreTest, AFullDiskIsToldInItsOwnWordsAndTheProgressIsSavedOnceThereIsRoom) {
+  FullDiskVfs disk;
+  const FullDiskVfs::Current current(&disk);
+  LogCapture log;
+  {
+    auto store = Open();
+    ASSERT_TRUE(store->SetInt("level", 4));
+    std::vector<std::string> told;
+    store->SetSaveProblemObserver([&told](std::string_view message) { told.emplace_back(message); });
+    disk.full = true;
+    EXPECT_FALSE(store->SetInt("level", 5));
+    EXPECT_FALSE(store->SetInt("currency", 25));
+    EXPECT_EQ(store->GetInt("level"), 5);
+    EXPECT_THAT(told, ElementsAre("Progress can't be saved: the disk is full"));
+    disk.full = false;
+    EXPECT_TRUE(store->SetInt("level", 6));
+  }
+  auto reopened = Open();
+  EXPECT_EQ(reopened->GetInt("level"), 6);
+  EXPECT_EQ(reopened->GetInt("currency"), 25);
+}
+
 }  // namespace
 }  // namespace engine
