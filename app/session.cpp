@@ -73,8 +73,12 @@ void InstallGameServices(const RunOptions& o) {
   }
   const auto mode = o.services == ServicesMode::SignedOut ? platform::GameServicesLocal::Mode::SignedOut
                                                           : platform::GameServicesLocal::Mode::Normal;
-  platform::GameServices::Install(std::make_unique<platform::GameServicesLocal>(
-      platform::GameServicesStore::Open(engine::AppDataFolder()), mode));
+  auto store = platform::GameServicesStore::Open(engine::AppDataFolder());
+#ifdef __EMSCRIPTEN__
+  // Like the preferences, a report is kept only once the folder is copied to IndexedDB.
+  store->SetWriteObserver([] { platform::web::PersistStorage(); });
+#endif
+  platform::GameServices::Install(std::make_unique<platform::GameServicesLocal>(std::move(store), mode));
 }
 
 // The video network a person, a bot or a test asked for. Headless runs have nobody to sit

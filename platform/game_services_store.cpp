@@ -114,6 +114,7 @@ struct GameServicesStore::Impl {
   fs::path file;
   Database db;
   Statement selectAccount, upsertAccount, selectAchievement, upsertAchievement, insertScore, selectBest;
+  std::function<void()> written;
 
   Status Open(const fs::path& path, bool inMemory) {
     const std::string name = inMemory ? std::string(":memory:") : path.string();
@@ -160,9 +161,13 @@ struct GameServicesStore::Impl {
     return status;
   }
 
+  // Runs a write.
   bool Step(sqlite3_stmt* s, const char* what) const {
     const int rc = sqlite3_step(s);
-    if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+      if (written) written();
+      return true;
+    }
     engine::log::Error("game services store {}: {} failed: {} (code {})",
                        file.empty() ? std::string("(in memory)") : file.string(), what,
                        sqlite3_errmsg(db.get()), rc);
@@ -284,5 +289,9 @@ std::vector<GameServicesStore::ScoreEntry> GameServicesStore::BestScores(std::st
 }
 
 const fs::path& GameServicesStore::file() const { return impl_->file; }
+
+void GameServicesStore::SetWriteObserver(std::function<void()> observer) {
+  impl_->written = std::move(observer);
+}
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 // memory for the run. Every value reaches SQL as a bound parameter.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -49,6 +50,10 @@ class GameServicesStore {
   std::vector<ScoreEntry> BestScores(std::string_view leaderboardId, int limit) const;
 
   const std::filesystem::path& file() const;  // empty in memory
+
+  // Told after every write that reached the file (the web build copies the folder to the
+  // page's lasting storage then, as it does after a preference write).
+  void SetWriteObserver(std::function<void()> observer);
 
   struct Impl;
 

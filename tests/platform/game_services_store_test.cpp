@@ -64,6 +64,21 @@ TEST(GameServicesStoreTest, EverythingReportedIsThereAfterReopening) {
   EXPECT_EQ(best[1].reportedAt, 50);
 }
 
+TEST(GameServicesStoreTest, EveryWriteIsToldOnceAndReadsAreNot) {
+  engine::TempFolder folder;
+  auto store = GameServicesStore::Open(folder.path());
+  int told = 0;
+  store->SetWriteObserver([&told] { ++told; });
+  store->SetSignedIn(true);
+  store->SaveAchievement("champ", {0, 1'700'000'000});
+  store->AddScore("highest", 7, 100);
+  EXPECT_EQ(told, 3);
+  (void)store->signedIn();
+  (void)store->Achievement("champ");
+  (void)store->BestScores("highest", 8);
+  EXPECT_EQ(told, 3);
+}
+
 TEST(GameServicesStoreTest, IdsAreDataNeverSql) {
   engine::TempFolder folder;
   auto store = GameServicesStore::Open(folder.path());
