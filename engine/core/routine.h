@@ -12,10 +12,12 @@
 // `co_await CRother()` to run another routine as a nested step. Every wait resumes on a later
 // frame than the one it was entered in, so a wait of 0 means "next frame". A routine dies with
 // its owner's deactivation or destruction; an exception escaping it reaches the world's frame.
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
 
+#include "engine/core/recycler.h"
 #include "engine/core/toolchain_compat.h"
 
 namespace engine {
@@ -29,6 +31,11 @@ class Routine {
     uint32_t slot = UINT32_MAX;
     Handle parent{};
     std::exception_ptr error;
+
+    // Routines start and end all through play (a ring's pulse, a cloud's crossing): their
+    // frames come from the recycler, so the heap sees a frame size only the first time.
+    static void* operator new(std::size_t size) { return recycler::Allocate(size); }
+    static void operator delete(void* frame) noexcept { recycler::Free(frame); }
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

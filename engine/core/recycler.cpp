@@ -1,0 +1,103 @@
+#include "engine/core/recycler.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace engine::recycler {
+namespace {
+
+// Each block starts with a header that names its size class; the caller's part follows, still
+// aligned to 16 bytes.
+constexpr std::size_t kHeader = 16;
+constexpr std::size_t kGranule = 32;
+constexpr uint32_t kClasses = static_cast<uint32_t>((kLargestRecycled + kHeader - 1) / kGranule + 1);
+// A block of this class is an ordinary heap block.
+constexpr uint32_t kHeapClass = UINT32_MAX;
+
+struct Header {
+  uint32_t sizeClass;
+};
+static_assert(sizeof(Header) <= kHeader);
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+// Trivially destructible and zero-initialised, so it is usable at any point of a thread's
+// life, before the first allocation and after the lists have been handed back.
+struct Lists {
+  FreeBlock* head[kClasses];
+  bool closed;
+  bool drainerArmed;
+  Stats stats;
+};
+thread_local Lists tLists{};
+
+void Drain() noexcept {
+  Lists& l = tLists;
+  l.closed = true;
+  for (FreeBlock*& head : l.head) {
+    while (head) {
+      FreeBlock* next = head->next;
+      std::free(head);
+      head = next;
+    }
+  }
+  l.stats.held = 0;
+}
+
+// Hands the lists back when the thread ends. Its destructor is registered the first time a
+// block is taken from the heap.
+struct Drainer {
+  ~Drainer() { Drain(); }
+};
+
+void ArmDrainer() {
+  thread_local Drainer drainer;
+  (void)drainer;
+  tLists.drainerArmed = true;
+}
+
+void* FromHeap(std::size_t bytes, uint32_t sizeClass) {
+  void* raw = std::malloc(bytes);
+  if (!raw) throw std::bad_alloc();
+  static_cast<Header*>(raw)->sizeClass = sizeClass;
+  return static_cast<char*>(raw) + kHeader;
+}
+
+}  // namespace
+
+void* Allocate(std::size_t size) {
+  Lists& l = tLists;
+  if (size > kLargestRecycled || l.closed) return FromHeap(size + kHeader, kHeapClass);
+  const auto sizeClass = static_cast<uint32_t>((size + kHeader - 1) / kGranule);
+  if (FreeBlock* block = l.head[sizeClass]) {
+    l.head[sizeClass] = block->next;
+    ++l.stats.reused;
+    --l.stats.held;
+    static_cast<Header*>(static_cast<void*>(block))->sizeClass = sizeClass;
+    return reinterpret_cast<char*>(block) + kHeader;
+  }
+  if (!l.drainerArmed) ArmDrainer();
+  ++l.stats.fromHeap;
+  return FromHeap((sizeClass + 1) * kGranule, sizeClass);
+}
+
+void Free(void* block) noexcept {
+  if (!block) return;
+  char* raw = static_cast<char*>(block) - kHeader;
+  const uint32_t sizeClass = reinterpret_cast<Header*>(raw)->sizeClass;
+  Lists& l = tLists;
+  if (sizeClass == kHeapClass || l.closed) {
+    std::free(raw);
+    return;
+  }
+  auto* freed = reinterpret_cast<FreeBlock*>(raw);
+  freed->next = l.head[sizeClass];
+  l.head[sizeClass] = freed;
+  ++l.stats.held;
+}
+
+Stats ThreadStats() { return tLists.stats; }
+
+}  // namespace engine::recycler
