@@ -81,6 +81,38 @@ std::size_t PhysicsWorld::overlappingPairCount() const {
   return static_cast<std::size_t>(broadphase_->getOverlappingPairCache()->getNumOverlappingPairs());
 }
 
+std::shared_ptr<btBoxShape> PhysicsWorld::BoxShape(const glm::vec3& halfExtents) {
+  std::shared_ptr<btBoxShape>& shape = shapes_[{halfExtents.x, halfExtents.y, halfExtents.z}];
+  if (!shape) shape = std::make_shared<btBoxShape>(physics_detail::ToBt(halfExtents));
+  return shape;
+}
+
+std::unique_ptr<btRigidBody> PhysicsWorld::TakeBody(float mass, btBoxShape& shape) {
+  btVector3 inertia(0, 0, 0);
+  shape.calculateLocalInertia(static_cast<btScalar>(mass), inertia);
+  // No motion state: the body is stepped exactly once per fixed step and read back directly.
+  const btRigidBody::btRigidBodyConstructionInfo info(static_cast<btScalar>(mass), nullptr, &shape, inertia);
+  if (pool_.empty()) {
+    ++bodiesMade_;
+    return std::make_unique<btRigidBody>(info);
+  }
+  btRigidBody* body = pool_.back().release();
+  pool_.pop_back();
+  // Bullet keeps dozens of fields of motion, sleep, island and solver state in a body; running
+  // the constructor again is the one reset that cannot miss any of them.
+  body->~btRigidBody();
+  return std::unique_ptr<btRigidBody>(new (body) btRigidBody(info));
+}
+
+void PhysicsWorld::ReturnBody(std::unique_ptr<btRigidBody> body) {
+  if (!body) return;
+  if (body->getBroadphaseHandle()) {
+    log::Error("PhysicsWorld: a body still in the simulation was handed back; it leaves it first");
+    dynamics_->removeRigidBody(body.get());
+  }
+  pool_.push_back(std::move(body));
+}
+
 void PhysicsWorld::AddBody(Rigidbody& rb, btRigidBody& body, int group, int mask) {
   dynamics_->addRigidBody(&body, group, mask);
   rb.physicsIndex_ = bodies_.size();

@@ -4,6 +4,8 @@
 // way). Created on first use by PhysicsWorld::Get and destroyed with its world; rigid bodies
 // register themselves while they are enabled and are written back into their nodes after
 // every step.
+#include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -11,6 +13,7 @@
 
 #include "engine/core/world.h"
 
+class btBoxShape;
 class btBroadphaseInterface;
 class btCollisionDispatcher;
 class btConstraintSolver;
@@ -56,6 +59,21 @@ class PhysicsWorld : public Subsystem {
   // debris never appears in a pair.
   std::size_t overlappingPairCount() const;
 
+  // ---- what bodies are made of ----
+  // The box shape of these half extents (already scaled), built the first time a body of this
+  // size asks and shared by every body of it from then on.
+  std::shared_ptr<btBoxShape> BoxShape(const glm::vec3& halfExtents);
+  // A body, fresh or out of the pool. A pooled body is made again in its own storage (its
+  // constructor runs anew), so nothing of its last life carries over: pose, velocities,
+  // forces, sleep state, island and solver state, flags are exactly a fresh body's.
+  std::unique_ptr<btRigidBody> TakeBody(float mass, btBoxShape& shape);
+  // A body out of the simulation, kept for the next TakeBody.
+  void ReturnBody(std::unique_ptr<btRigidBody> body);
+  // Bodies made from the heap so far, and bodies waiting in the pool now.
+  std::size_t bodiesMade() const { return bodiesMade_; }
+  std::size_t pooledBodyCount() const { return pool_.size(); }
+  std::size_t boxShapeCount() const { return shapes_.size(); }
+
  private:
   friend class Rigidbody;
   // Called by Rigidbody when it is enabled / disabled. `body` stays owned by the component.
@@ -71,6 +89,10 @@ class PhysicsWorld : public Subsystem {
   std::unique_ptr<btConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
   std::vector<Rigidbody*> bodies_;
+  // Exact sizes: a shard's box comes from its mesh bounds, the same floats every time.
+  std::map<std::array<float, 3>, std::shared_ptr<btBoxShape>> shapes_;
+  std::vector<std::unique_ptr<btRigidBody>> pool_;
+  std::size_t bodiesMade_ = 0;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/core/recycler.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/physics_world.h"
 
@@ -35,6 +36,12 @@ Rigidbody::Rigidbody(const Rigidbody& other)
 
 Rigidbody::Rigidbody() = default;
 
+Rigidbody::Rigidbody(const Box& box, bool debris)
+    : debris_(debris), halfExtents_(glm::abs(box.halfExtents)), boxCenter_(box.center) {}
+
+void* Rigidbody::operator new(std::size_t size) { return recycler::Allocate(size); }
+void Rigidbody::operator delete(void* p) noexcept { recycler::Free(p); }
+
 Rigidbody::~Rigidbody() { FreeBody(); }
 
 // ---- lifecycle ----
@@ -42,13 +49,14 @@ Rigidbody::~Rigidbody() { FreeBody(); }
 void Rigidbody::OnEnable() {
   World* w = world();
   if (!w) return;
+  PhysicsWorld& physics = PhysicsWorld::Get(*w);
   if (!body_) {
-    EnsureBody();
+    EnsureBody(physics);
   } else {
     // The node may have been moved while the body was out of the simulation.
     PlaceBodyAtNode();
   }
-  physics_ = &PhysicsWorld::Get(*w);
+  physics_ = &physics;
   physics_->AddBody(*this, *body_, filterGroup(), filterMask());
   ApplyGravity();
   syncedVersion_ = node()->transformVersion();
@@ -75,20 +83,25 @@ void Rigidbody::FreeBody() {
     velocity_ = ToGlm(body_->getLinearVelocity());
     angularVelocity_ = ToGlm(body_->getAngularVelocity());
   }
-  body_.reset();
+  if (body_) {
+    // Back to the pool of the world it lived in, while that world is still there.
+    World* w = world();
+    PhysicsWorld* home = w ? PhysicsWorld::Find(*w) : nullptr;
+    if (home) {
+      home->ReturnBody(std::move(body_));
+    } else {
+      body_.reset();
+    }
+  }
   shape_.reset();
 }
 
-void Rigidbody::EnsureBody() {
+void Rigidbody::EnsureBody(PhysicsWorld& physics) {
   if (body_) return;
   const glm::vec3 scale = glm::abs(node()->lossyScale());
-  shape_ = std::make_unique<btBoxShape>(ToBt(glm::max(halfExtents_ * scale, glm::vec3(kMinHalfExtent))));
+  shape_ = physics.BoxShape(glm::max(halfExtents_ * scale, glm::vec3(kMinHalfExtent)));
   scaledCenter_ = boxCenter_ * scale;
-  btVector3 inertia(0, 0, 0);
-  shape_->calculateLocalInertia(static_cast<btScalar>(mass_), inertia);
-  // No motion state: the body is stepped exactly once per fixed step and read back directly.
-  btRigidBody::btRigidBodyConstructionInfo info(static_cast<btScalar>(mass_), nullptr, shape_.get(), inertia);
-  body_ = std::make_unique<btRigidBody>(info);
+  body_ = physics.TakeBody(mass_, *shape_);
   PlaceBodyAtNode();
   body_->setLinearVelocity(ToBt(velocity_));
   body_->setAngularVelocity(ToBt(angularVelocity_));
@@ -118,7 +131,10 @@ void Rigidbody::ApplyShape() {
   const glm::quat r = ToGlm(t.getRotation());
   const glm::vec3 nodePosition = ToGlm(t.getOrigin()) - r * scaledCenter_;
   const glm::vec3 scale = glm::abs(node()->lossyScale());
-  auto shape = std::make_unique<btBoxShape>(ToBt(glm::max(halfExtents_ * scale, glm::vec3(kMinHalfExtent))));
+  const glm::vec3 halfExtents = glm::max(halfExtents_ * scale, glm::vec3(kMinHalfExtent));
+  World* w = world();
+  std::shared_ptr<btBoxShape> shape =
+      w ? PhysicsWorld::Get(*w).BoxShape(halfExtents) : std::make_shared<btBoxShape>(ToBt(halfExtents));
   scaledCenter_ = boxCenter_ * scale;
   btVector3 inertia(0, 0, 0);
   shape->calculateLocalInertia(static_cast<btScalar>(mass_), inertia);

@@ -5,6 +5,9 @@
 // moved by anything else since the last step carries its body along (a teleport that keeps
 // the velocities).
 //
+// Bodies come from the physics world's pool and go back to it when they are freed; shapes of
+// one size are built once and shared (see PhysicsWorld).
+//
 // Forces, torques and impulses are queued and act at the next physics step; velocities are set
 // at once. So velocity() read right after an impulse and a SetVelocity returns what was set,
 // and the impulse adds to it when the step runs.
@@ -37,10 +40,22 @@ class Rigidbody : public Behaviour<Rigidbody> {
   // about a unit's size is allowed before it is clamped (radians per second).
   static constexpr float kDefaultMaxAngularVelocity = 7.0f;
 
+  // The box a body is made with, so the shape is built once (not a unit box rebuilt twice).
+  struct Box {
+    glm::vec3 halfExtents = kDefaultBoxHalfExtents;
+    glm::vec3 center{0.0f};
+  };
+
   Rigidbody();
+  explicit Rigidbody(const Box& box, bool debris = false);
   ~Rigidbody() override;
   // Copies the settings (mass, gravity, shape, filtering), not the body or its motion.
   Rigidbody(const Rigidbody& other);
+
+  // Shards come and go by the dozen every second of a smash: the component itself is kept
+  // for the next one rather than handed back to the heap (see recycler.h).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p) noexcept;
 
   // ---- settings ----
   float mass() const { return mass_; }
@@ -96,7 +111,7 @@ class Rigidbody : public Behaviour<Rigidbody> {
   // The physics world is going away before this component: forget it.
   void DetachFromPhysics();
 
-  void EnsureBody();
+  void EnsureBody(PhysicsWorld& physics);
   // The body's pose from the node's world pose (keeps the velocities).
   void PlaceBodyAtNode();
   void FreeBody();
@@ -119,7 +134,7 @@ class Rigidbody : public Behaviour<Rigidbody> {
   float maxAngularVelocity_ = kDefaultMaxAngularVelocity;
 
   // runtime
-  std::unique_ptr<btBoxShape> shape_;
+  std::shared_ptr<btBoxShape> shape_;  // shared by every body of this size (PhysicsWorld::BoxShape)
   std::unique_ptr<btRigidBody> body_;
   glm::vec3 scaledCenter_{0.0f};  // boxCenter_ times the node's scale when the shape was made
   PhysicsWorld* physics_ = nullptr;

@@ -32,16 +32,16 @@ void StackPartController::Shatter() {
     engine::log::Warn("segment '{}' was shattered twice; the second call does nothing", node()->path());
     return;
   }
-  rigid_ = node()->AddComponent<engine::Rigidbody>();
   // The body is the segment's own box, which sits off the node's origin (segments share the
   // ring's centre as their origin), so the impulse at the ring's centre also spins it.
+  // Fragments must not knock each other about, nor anything else that moves.
+  engine::Rigidbody::Box box;
   if (meshRenderer && meshRenderer->mesh()) {
     const engine::Bounds& local = meshRenderer->mesh()->bounds();
-    rigid_->SetBoxHalfExtents(local.extents());
-    rigid_->SetBoxCenter(local.center());
+    box.halfExtents = local.extents();
+    box.center = local.center();
   }
-  // Fragments must not knock each other about, nor anything else that moves.
-  rigid_->SetCollisionGroupDebris(true);
+  rigid_ = node()->AddComponent<engine::Rigidbody>(box, /*debris=*/true);
 
   const engine::Node* ring = node()->parent();
   const glm::vec3 p = ring ? ring->position() : node()->position();

@@ -376,6 +376,133 @@ TEST(PhysicsWorldTest, IsGoneWithItsWorldWhateverTheOrderOfTeardown) {
   EXPECT_EQ(PhysicsWorld::LiveCount(), live - 1);
 }
 
+// ---- the body pool and the shared shapes ----
+
+struct Motion {
+  glm::vec3 position;
+  glm::quat rotation;
+  glm::vec3 velocity;
+  glm::vec3 spin;
+  bool operator==(const Motion&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Motion& m) {
+  return os << "{" << m.position.x << "," << m.position.y << "," << m.position.z << " | " << m.rotation.w
+            << "," << m.rotation.x << "," << m.rotation.y << "," << m.rotation.z << " | " << m.velocity.y
+            << " | " << m.spin.x << "}";
+}
+
+// A shard as the game throws one: an offset box on a turned node, debris, an impulse off its
+// centre, a torque for one step and a set velocity; then `steps` fixed steps.
+Rigidbody* ThrowShard(engine::World& world, bool withBoxUpFront) {
+  Node* n = world.CreateNode("Shard");
+  n->SetPosition({0.0f, 3.0f, 0.0f});
+  n->SetRotation(glm::angleAxis(0.7f, glm::vec3(0, 1, 0)));
+  const Rigidbody::Box box{{0.9f, 0.25f, 0.6f}, {1.4f, 0.0f, 0.3f}};
+  Rigidbody* rb = nullptr;
+  if (withBoxUpFront) {
+    rb = n->AddComponent<Rigidbody>(box, /*debris=*/true);
+  } else {
+    rb = n->AddComponent<Rigidbody>();
+    rb->SetBoxHalfExtents(box.halfExtents);
+    rb->SetBoxCenter(box.center);
+    rb->SetCollisionGroupDebris(true);
+  }
+  rb->AddImpulseAtPosition(glm::normalize(glm::vec3(1, 1.5f, 0)) * 37.0f, {0, 3, 0});
+  rb->AddTorque({-60, 0, 0});
+  rb->SetVelocity({0, -5, 0});
+  return rb;
+}
+
+std::vector<Motion> Fly(engine::World& world, Rigidbody* rb, int steps) {
+  std::vector<Motion> out;
+  for (int i = 0; i < steps; ++i) {
+    world.Frame(engine::Time::kFixedDeltaTime);
+    out.push_back({rb->node()->position(), rb->node()->rotation(), rb->velocity(), rb->angularVelocity()});
+  }
+  return out;
+}
+
+TEST(BodyPoolTest, ABodyOutOfThePoolMovesBitForBitAsAFreshOne) {
+  std::vector<Motion> fresh;
+  {
+    engine::World world;
+    fresh = Fly(world, ThrowShard(world, true), 90);
+  }
+  engine::World world;
+  PhysicsWorld& physics = PhysicsWorld::Get(world);
+  // A first life that leaves as much behind as a body can: put to sleep, turned solid, moved
+  // by hand, a push queued but never stepped, then destroyed with its node.
+  Rigidbody* old = ThrowShard(world, true);
+  Fly(world, old, 1);
+  old->SetUseGravity(false);
+  old->SetVelocity({0, 0, 0});
+  old->SetAngularVelocity({0, 0, 0});
+  Fly(world, old, 150);
+  ASSERT_FALSE(old->isAwake());
+  old->SetCollisionGroupDebris(false);
+  old->node()->SetPosition({7, -2, 1});
+  old->AddForce({3, 3, 3});
+  world.DestroyImmediate(old->node());
+  ASSERT_EQ(physics.pooledBodyCount(), 1u);
+  ASSERT_EQ(physics.bodiesMade(), 1u);
+
+  Rigidbody* reused = ThrowShard(world, true);
+  EXPECT_EQ(physics.bodiesMade(), 1u) << "the pooled body is taken, not a new one";
+  EXPECT_EQ(physics.pooledBodyCount(), 0u);
+  EXPECT_EQ(Fly(world, reused, 90), fresh) << "same fall, same spin from the same push";
+}
+
+TEST(BodyPoolTest, ABoxGivenUpFrontMakesTheBodyTheShapeSettersWouldHaveMade) {
+  // The box given at construction builds the shape once; setting it afterwards rebuilds the
+  // body twice, and each rebuild reads the body's turn back out of Bullet's matrix, which
+  // rounds in the last bits. So the two agree to rounding, not bit for bit.
+  engine::World a;
+  engine::World b;
+  const std::vector<Motion> once = Fly(a, ThrowShard(a, true), 90);
+  const std::vector<Motion> twice = Fly(b, ThrowShard(b, false), 90);
+  ASSERT_EQ(once.size(), twice.size());
+  for (std::size_t i = 0; i < once.size(); ++i) {
+    SCOPED_TRACE(i);
+    ExpectVecNear(once[i].position, twice[i].position, 1e-4f);
+    EXPECT_NEAR(glm::abs(glm::dot(once[i].rotation, twice[i].rotation)), 1.0f, 1e-5f);
+    ExpectVecNear(once[i].velocity, twice[i].velocity, 1e-4f);
+    ExpectVecNear(once[i].spin, twice[i].spin, 1e-4f);
+  }
+}
+
+TEST(BodyPoolTest, ThePoolGrowsWhenEmptyAndBodiesOfOneSizeShareOneShape) {
+  engine::World world;
+  PhysicsWorld& physics = PhysicsWorld::Get(world);
+  std::vector<Rigidbody*> shards;
+  for (int i = 0; i < 3; ++i) shards.push_back(ThrowShard(world, true));
+  EXPECT_EQ(physics.bodiesMade(), 3u);
+  EXPECT_EQ(physics.boxShapeCount(), 1u);
+  world.Frame(engine::Time::kFixedDeltaTime);
+
+  // Deferred destroy: the bodies leave the simulation for the pool at the end of the frame.
+  world.Destroy(shards[0]->node());
+  world.Destroy(shards[1]->node());
+  EXPECT_EQ(physics.pooledBodyCount(), 0u);
+  world.Frame(engine::Time::kFixedDeltaTime);
+  EXPECT_EQ(physics.bodyCount(), 1u);
+  EXPECT_EQ(physics.pooledBodyCount(), 2u);
+
+  for (int i = 0; i < 3; ++i) ThrowShard(world, true);
+  EXPECT_EQ(physics.bodiesMade(), 4u) << "two from the pool, then one new";
+  EXPECT_EQ(physics.pooledBodyCount(), 0u);
+  EXPECT_EQ(physics.bodyCount(), 4u);
+
+  // An inactive body (out of the simulation, body kept) also goes back when its node goes.
+  Node* parked = world.CreateNode("Parked");
+  parked->AddComponent<Rigidbody>(Rigidbody::Box{{2, 2, 2}, {0, 0, 0}});
+  parked->SetActive(false);
+  EXPECT_EQ(physics.boxShapeCount(), 2u);
+  world.DestroyImmediate(parked);
+  EXPECT_EQ(physics.pooledBodyCount(), 1u);
+  world.Frame(engine::Time::kFixedDeltaTime);
+}
+
 // Two runs with the same pushes end bit for bit in the same place.
 glm::vec3 RunScriptedShatter() {
   engine::World world;
