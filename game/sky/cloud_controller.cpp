@@ -6,9 +6,18 @@
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 
-std::string CloudController::ObjectName() const {
-  const std::string& name = node()->name();
+std::string_view CloudController::ObjectName() const {
+  const std::string_view name = node()->name();
   return name.substr(0, name.find('('));
+}
+
+void CloudController::TakeLook(const CloudController& kind) {
+  node()->SetName(kind.node()->name());
+  if (!spriteRender || !kind.spriteRender) return;
+  spriteRender->SetTexture(kind.spriteRender->texture());
+  spriteRender->SetSize(kind.spriteRender->size());
+  spriteRender->SetColor(kind.spriteRender->color());
+  spriteRender->SetSortingOrder(kind.spriteRender->sortingOrder());
 }
 
 void CloudController::SetAlpha(float amount) {

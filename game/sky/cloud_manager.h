@@ -1,11 +1,13 @@
 #pragma once
 // CloudManager: fills a scene's sky with drifting clouds — a new one every one to three
 // seconds, forever, each crossing 20 local units sideways at a random height and opacity.
-// Clouds come from a pool that only grows: a cloud that has finished its crossing is reused
-// for the next cloud of its kind. The manager's node is the parent of every cloud; where it
-// sits (and how it is scaled) places the sky. Lives as long as its scene.
+// Clouds come from a pool made when the sky starts, as large as the number of clouds that can
+// be crossing at once: a cloud that has finished its crossing is reused for the next cloud of
+// its kind, or takes on another kind's look when none of that kind is free, so the sky makes
+// no cloud while it plays. The manager's node is the parent of every cloud; where it sits
+// (and how it is scaled) places the sky. Lives as long as its scene.
+#include <cstddef>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -42,10 +44,20 @@ class CloudManager : public engine::Behaviour<CloudManager> {
   // Every cloud made so far: the pool.
   std::vector<CloudController*> listCloundControl;
 
+  // The most clouds that can be crossing at once with these timings: one starts at most every
+  // minCreateCloudDelay seconds and each crossing lasts at most maxCloudMovingTime. Capped,
+  // so a zero delay does not ask for an endless pool (the pool still grows past the cap).
+  static constexpr std::size_t kMostPooled = 64;
+  std::size_t MostAlive() const;
+
   void Start() override;
 
  private:
-  // A free cloud of the named kind, or a new one made from that kind's first template.
-  CloudController* Take(std::string_view cloudName);
+  // A free cloud of the kind, else a free cloud of another kind made to look like this one,
+  // else a new one made from the kind's template.
+  CloudController* Take(std::size_t kind);
+  // Kinds that share a name are one kind: the first template of that name stands for it.
+  std::size_t FirstOfName(std::size_t kind) const;
+  CloudController* MakeCloud(std::size_t kind);
   engine::Routine CRCreatingClouds();
 };

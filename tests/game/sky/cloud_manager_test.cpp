@@ -1,5 +1,5 @@
-// Sky clouds: the pool that only grows as far as the clouds in the air need, kinds told apart
-// by name, and one cloud's crossing.
+// Sky clouds: the pool made up front as large as the clouds that can be in the air at once,
+// kinds told apart by name, a free cloud taking another kind's look, and one cloud's crossing.
 #include "game/sky/cloud_manager.h"
 
 #include <algorithm>
@@ -67,26 +67,86 @@ TEST_F(CloudTest, TheNameOfACloudIsItsNodesNameUpToTheFirstBracket) {
   }
 }
 
-TEST_F(CloudTest, ThePoolGrowsOnlyAsFarAsTheCloudsInTheAirNeed) {
+TEST_F(CloudTest, ThePoolIsMadeAtTheStartAndNeverGrowsWhileTheSkyPlays) {
   CloudManager* m = Make({Template("Puff")});
-  // One cloud a second, each crossing for 2.5 s: never more than three in the air.
+  // One cloud a second, each crossing for 2.5 s: never more than three in the air; the bound
+  // (a crossing's length over the shortest delay, rounded up, plus one) is four.
   m->minCreateCloudDelay = m->maxCreateCloudDelay = 1.0f;
   m->minCloudMovingTime = m->maxCloudMovingTime = 2.5f;
-  Run(30.0f);
-  EXPECT_EQ(m->listCloundControl.size(), 3u);
-  EXPECT_LE(InTheAir(*m), 3);
-  EXPECT_GE(InTheAir(*m), 2);
+  EXPECT_EQ(m->MostAlive(), 4u);
+  world.Frame(kFrame);
+  EXPECT_EQ(m->listCloundControl.size(), 4u);
+  int most = 0;
+  for (int i = 0; i < 30 * 60; ++i) {
+    world.Frame(kFrame);
+    most = std::max(most, InTheAir(*m));
+  }
+  EXPECT_EQ(m->listCloundControl.size(), 4u);
+  EXPECT_EQ(most, 3);
+}
+
+struct BoundCase {
+  float minDelay;
+  float maxCrossing;
+  std::size_t most;
+};
+
+TEST_F(CloudTest, ThePoolBoundFollowsTheTimingsAndIsCapped) {
+  CloudManager* m = Make({Template("Puff")});
+  for (const BoundCase c : {BoundCase{1.0f, 35.0f, 36}, BoundCase{2.0f, 3.0f, 3}, BoundCase{0.5f, 1.0f, 3},
+                            BoundCase{0.0f, 35.0f, CloudManager::kMostPooled},
+                            BoundCase{0.01f, 35.0f, CloudManager::kMostPooled}}) {
+    m->minCreateCloudDelay = c.minDelay;
+    m->maxCloudMovingTime = c.maxCrossing;
+    EXPECT_EQ(m->MostAlive(), c.most) << c.minDelay << " " << c.maxCrossing;
+  }
+}
+
+TEST_F(CloudTest, AFreeCloudOfAnotherKindTakesOnTheLookOfTheKindAsked) {
+  auto a = Template("A");
+  auto b = Template("B");
+  auto* bSprite = b->GetComponent<engine::SpriteRenderer>();
+  bSprite->SetSize({3.0f, 1.5f});
+  bSprite->SetColor({0.5f, 0.6f, 0.7f, 1.0f});
+  bSprite->SetSortingOrder(-7);
+  CloudManager* m = Make({a, b});
+  // A new cloud every second, each crossing for 1.5 s: a pool of three (A, B, A) with two in
+  // the air at most, so two clouds of B in the air at once need an A to become a B.
+  m->minCreateCloudDelay = m->maxCreateCloudDelay = 1.0f;
+  m->minCloudMovingTime = m->maxCloudMovingTime = 1.5f;
+  world.Frame(kFrame);
+  ASSERT_EQ(m->listCloundControl.size(), 3u);
+  std::vector<std::string> made;
+  for (const CloudController* c : m->listCloundControl) made.emplace_back(c->ObjectName());
+  Run(60.0f);
+  ASSERT_EQ(m->listCloundControl.size(), 3u);
+  int changed = 0;
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    const CloudController* c = m->listCloundControl[i];
+    changed += made[i] != c->ObjectName();
+    const bool isB = c->ObjectName() == "B";
+    const auto* look = (isB ? b : a)->GetComponent<engine::SpriteRenderer>();
+    EXPECT_EQ(c->spriteRender->texture(), look->texture()) << c->node()->name();
+    EXPECT_EQ(c->spriteRender->size(), look->size());
+    EXPECT_EQ(c->spriteRender->sortingOrder(), look->sortingOrder());
+    EXPECT_EQ(glm::vec3(c->spriteRender->color()), glm::vec3(look->color()));
+  }
+  EXPECT_GT(changed, 0) << "no cloud ever took another kind's look";
 }
 
 TEST_F(CloudTest, WithTheDefaultsAboutFifteenCloudsAreInTheAir) {
   CloudManager* m = Make({Template("A"), Template("B"), Template("C")});
+  world.Frame(kFrame);
+  const std::size_t pool = m->listCloundControl.size();
+  EXPECT_EQ(pool, 36u);
   Run(100.0f);
+  EXPECT_EQ(m->listCloundControl.size(), pool) << "the sky makes no cloud while it plays";
   EXPECT_GE(InTheAir(*m), 9);
   EXPECT_LE(InTheAir(*m), 24);
   EXPECT_GE(m->listCloundControl.size(), static_cast<std::size_t>(InTheAir(*m)));
   // Every cloud is a copy of one of the kinds, parented to the sky.
   for (const CloudController* c : m->listCloundControl) {
-    EXPECT_TRUE(std::set<std::string>({"A", "B", "C"}).contains(c->ObjectName()));
+    EXPECT_TRUE(std::set<std::string>({"A", "B", "C"}).contains(std::string(c->ObjectName())));
     EXPECT_EQ(c->node()->parent(), m->node());
   }
 }
@@ -106,7 +166,7 @@ TEST_F(CloudTest, ACloudCrossesTwentyUnitsSidewaysAtOneHeightAndThenFreesItself)
   m->minCloudMovingTime = m->maxCloudMovingTime = 2.0f;
   m->minCreateCloudDelay = m->maxCreateCloudDelay = 10.0f;
   world.Frame(kFrame);
-  ASSERT_EQ(m->listCloundControl.size(), 1u);
+  ASSERT_EQ(m->listCloundControl.size(), 2u);
   CloudController* cloud = m->listCloundControl.front();
   // The crossing's first step is taken as it starts.
   const float step = CloudManager::kTravel * kFrame / 2.0f;
@@ -167,7 +227,7 @@ TEST_F(CloudTest, TheGameSkyHasThreePaintedKindsWithSoftEdges) {
     }
     EXPECT_GT(opaque, w * h / 20) << t->name();
     EXPECT_GT(partial, w) << t->name();
-    names.insert(t->GetComponent<CloudController>()->ObjectName());
+    names.insert(std::string(t->GetComponent<CloudController>()->ObjectName()));
   }
   EXPECT_EQ(names.size(), 3u);
 }
