@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <new>
 
+#include <execinfo.h>
+#include <unistd.h>
+
 // glibc lets a program replace malloc and friends, and keeps its own under __libc_* names:
 // the replacements below count, then hand the work to them. operator new reaches them through
 // malloc, so it is counted once, like any C allocation.
@@ -19,11 +22,38 @@ void __libc_free(void* p);
 
 namespace {
 std::atomic<uint64_t> gAllocations{0};
-void Count() { gAllocations.fetch_add(1, std::memory_order_relaxed); }
+std::atomic<bool> gReportStacks{false};
+thread_local bool tInReport = false;
+
+void Report() {
+  // backtrace may allocate the first time it runs (it loads the unwinder): that one is not
+  // reported, nor counted twice.
+  tInReport = true;
+  void* frames[24];
+  const int n = backtrace(frames, 24);
+  static const char kLine[] = "alloc\n";
+  (void)!write(2, kLine, sizeof kLine - 1);
+  backtrace_symbols_fd(frames + 2, n > 2 ? n - 2 : 0, 2);
+  tInReport = false;
+}
+
+void Count() {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (gReportStacks.load(std::memory_order_relaxed) && !tInReport) Report();
+}
 }  // namespace
 
 namespace bench {
 uint64_t AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
+void ReportStacks(bool on) {
+  static const bool wanted = std::getenv("VORLINTZ_ALLOC_STACKS") != nullptr;
+  if (on && wanted) {
+    // Load the unwinder now, outside the window.
+    void* frame[1];
+    backtrace(frame, 1);
+  }
+  gReportStacks.store(on && wanted, std::memory_order_relaxed);
+}
 }  // namespace bench
 
 extern "C" {

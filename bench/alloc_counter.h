@@ -6,4 +6,9 @@
 
 namespace bench {
 uint64_t AllocationCount();
-}
+// While on, and when VORLINTZ_ALLOC_STACKS is set in the environment, every counted
+// allocation writes its call stack to standard error (one "alloc" line, then the frames as
+// `binary(+offset)`, which `addr2line -f -C -e binary offset` turns into names), so the one
+// who finds a steady frame allocating can see where from.
+void ReportStacks(bool on);
+}  // namespace bench

@@ -245,6 +245,7 @@ void BM_SteadyAllocations(benchmark::State& state) {
   if (smashing) engine::Input::QueuePress(finger);
   for (int i = 0; i < kWarm; ++i) run.world.Frame(kFrame);
   const std::size_t standingBefore = level->stacks.size();
+  bench::ReportStacks(true);
   const uint64_t before = bench::AllocationCount();
   int64_t frames = 0;
   for (auto _ : state) {
@@ -252,6 +253,7 @@ void BM_SteadyAllocations(benchmark::State& state) {
     ++frames;
   }
   const uint64_t allocations = bench::AllocationCount() - before;
+  bench::ReportStacks(false);
   if (smashing) engine::Input::QueueRelease(finger);
   state.counters["rings"] = rings;
   state.counters["smashed"] = static_cast<double>(standingBefore - level->stacks.size());
