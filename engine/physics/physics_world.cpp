@@ -5,11 +5,26 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/log.h"
+#include "engine/core/recycler.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/rigidbody.h"
 
 namespace engine {
 namespace {
+
+// Bullet allocates a broadphase proxy and tree nodes for every body that enters the world and
+// frees them when it leaves: dozens a second while shards fly. Its allocations go through the
+// engine's recycler instead, so they come from free lists once play has warmed them. Set
+// before the first Bullet object exists (only physics makes them), and never changed, so
+// every block Bullet frees was made by the recycler.
+World& WithBulletAllocator(World& world) {
+  static const bool installed = [] {
+    btAlignedAllocSetCustom(&recycler::Allocate, &recycler::Free);
+    return true;
+  }();
+  static_cast<void>(installed);
+  return world;
+}
 
 // Every live physics world, so a world's one can be found from the world alone.
 std::vector<PhysicsWorld*>& Registry() {
@@ -36,7 +51,7 @@ PhysicsWorld* PhysicsWorld::Find(const World& world) {
 }
 
 PhysicsWorld::PhysicsWorld(World& world)
-    : world_(world),
+    : world_(WithBulletAllocator(world)),
       collisionConfig_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(collisionConfig_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
