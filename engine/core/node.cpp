@@ -155,8 +155,17 @@ void Node::SetWorldRecursive(World* w) {
 void Node::AttachComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->node_ = this;
+  ReserveComponents(components_.size() + 1);
   components_.push_back(std::move(c));
   if (world_) world_->OnComponentAttached(*raw);
+}
+
+void Node::ReserveComponents(std::size_t count) {
+  // Room for a few at once: most nodes get one or two components, and a copy may be given one
+  // more in play (a smashed segment its body) without the list moving.
+  constexpr std::size_t kFirstRoom = 4;
+  const std::size_t room = components_.capacity();
+  if (count > room) components_.reserve(std::max({count, kFirstRoom, room * 2}));
 }
 
 std::unique_ptr<Node> Node::CloneTree() const {
@@ -177,6 +186,7 @@ void Node::CloneInto(Node& copy, Remap& remap) const {
   copy.localRotation_ = localRotation_;
   copy.localScale_ = localScale_;
   copy.activeSelf_ = activeSelf_;
+  copy.ReserveComponents(components_.size());
   for (const auto& c : components_) {
     std::unique_ptr<Component> cc = c->Clone();
     remap.components_[c.get()] = cc.get();

@@ -131,6 +131,7 @@ class Node {
   explicit Node(std::string name);
 
   void AttachComponent(std::unique_ptr<Component> c);
+  void ReserveComponents(std::size_t count);
   void MarkTransformDirty();
   void RefreshActiveInHierarchy();  // after a change of parent, world or active flag
   void SetWorldRecursive(World* w);
