@@ -220,9 +220,15 @@ std::shared_ptr<game::GameData> PlainTower(int rings) {
   return DataWithTable({{"bands", nlohmann::json::array({band})}});
 }
 
-// Heap allocations (operator new) a frame of play makes once warm, on towers of 13, 200 and
-// 1,000 rings, with the ball bouncing (idle) or driven down through ring after ring by a held
-// finger (smashing). The goal is none from the game's own code.
+// Heap allocations (every malloc, so the C libraries' too) a frame of play makes once warm, on
+// towers of 13, 200 and 1,000 rings, with the ball bouncing (idle) or driven down through ring
+// after ring by a held finger (smashing). The goal is none from the game's own code.
+//
+// Warm means what a player's second level sees: the free lists behind routine frames, shard
+// bodies and Bullet's proxies, the physics world's arrays and the renderer's lists hold what
+// the first level needed. So each case first plays a level of its own (a smashing case smashes
+// it, reported as first_level_allocs_per_frame over the same frames), loads the level again in
+// the same world, as the game does, and counts there.
 void BM_SteadyAllocations(benchmark::State& state) {
   const int rings = static_cast<int>(state.range(0));
   const bool smashing = state.range(1) != 0;
@@ -231,22 +237,36 @@ void BM_SteadyAllocations(benchmark::State& state) {
     state.SkipWithError("the band table did not load");
     return;
   }
+  // Bouncing, the effect and cloud pools grow for a few seconds before they hold what stays
+  // alive (as in BM_SteadyFrameOfPlay); a held finger starts smashing at once, and the
+  // smallest tower must still be standing when the count starts.
+  const int kWarm = smashing ? 30 : kWarmUpFrames;
+  constexpr int kCounted = 60;
+  const glm::vec2 finger = glm::vec2(engine::Input::screenSize()) * 0.5f;
   Run run(data);
+  if (smashing) engine::Input::QueuePress(finger);
+  for (int i = 0; i < kWarm; ++i) run.world.Frame(kFrame);
+  uint64_t before = bench::AllocationCount();
+  for (int i = 0; i < kCounted; ++i) run.world.Frame(kFrame);
+  const double firstLevel = static_cast<double>(bench::AllocationCount() - before) / kCounted;
+  if (smashing) {
+    // On to the tower's foot, so every shard of the first level has come and gone.
+    for (int i = 0; i < 240; ++i) run.world.Frame(kFrame);
+    engine::Input::QueueRelease(finger);
+  }
+  run.world.LoadScene(game::kIngameScene);
+  run.world.Frame(kFrame);
+  run.world.Frame(kFrame);
   IngameManager* level = IngameManager::Instance();
   if (!level || level->stacks.size() != static_cast<std::size_t>(rings)) {
     state.SkipWithError("the tower is not standing");
     return;
   }
-  const glm::vec2 finger = glm::vec2(engine::Input::screenSize()) * 0.5f;
-  // Bouncing, the effect and cloud pools grow for a few seconds before they hold what stays
-  // alive (as in BM_SteadyFrameOfPlay); a held finger starts smashing at once, and the
-  // smallest tower must still be standing when the count starts.
-  const int kWarm = smashing ? 30 : kWarmUpFrames;
   if (smashing) engine::Input::QueuePress(finger);
   for (int i = 0; i < kWarm; ++i) run.world.Frame(kFrame);
   const std::size_t standingBefore = level->stacks.size();
   bench::ReportStacks(true);
-  const uint64_t before = bench::AllocationCount();
+  before = bench::AllocationCount();
   int64_t frames = 0;
   for (auto _ : state) {
     run.world.Frame(kFrame);
@@ -258,6 +278,7 @@ void BM_SteadyAllocations(benchmark::State& state) {
   state.counters["rings"] = rings;
   state.counters["smashed"] = static_cast<double>(standingBefore - level->stacks.size());
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+  state.counters["first_level_allocs_per_frame"] = firstLevel;
 }
 // A fixed number of frames, so the smashing runs measure smashing rather than a finished level.
 BENCHMARK(BM_SteadyAllocations)
