@@ -158,17 +158,23 @@ bool Session::SetUp(int& status) {
   }
   InstallAdvertising(o, data_->settings.ads);
 
+  // Opened before any clip is loaded and closed after the world is gone. With a window the
+  // sound hardware starts beside the window's own slow start, off the way to the first frame;
+  // sounds asked for before it is up reach it once it is (Frame polls it).
   if (!o.headless) {
     engine::WindowOptions wo;
     wo.size = {o.windowWidth, o.windowHeight};
+    wo.displayReady = [this] {
+      audio_ = std::make_unique<engine::AudioDevice>(engine::AudioDevice::Options{.startInBackground = true});
+    };
     window_ = engine::Window::Create(wo);
     if (!window_) {  // Create said why (and suggested --headless)
       status = kExitNoWindow;
       return false;
     }
   }
-  // Opened before any clip is loaded and closed after the world is gone.
-  audio_ = std::make_unique<engine::AudioDevice>(engine::AudioDevice::Options{.headless = o.headless});
+  if (!audio_)
+    audio_ = std::make_unique<engine::AudioDevice>(engine::AudioDevice::Options{.headless = o.headless});
 
   std::unique_ptr<engine::RenderBackend> backend;
   if (window_) {
@@ -274,6 +280,7 @@ bool Session::Frame() {
       over_ = true;
       return false;
     }
+    audio_->Poll();
     audio_->SetPaused(window_->paused());
     engine::Input::SetScreenSize(window_->size());
   }

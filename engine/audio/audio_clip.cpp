@@ -48,8 +48,7 @@ std::shared_ptr<AudioClip> AudioClip::FromOgg(std::vector<uint8_t> file, std::st
     return nullptr;
   }
   std::shared_ptr<AudioClip> clip(new AudioClip(std::move(name), kind, format));
-  AudioDevice& device = AudioDevice::Get();
-  if (!device.isSilent()) clip->LoadIntoMixer(device, std::move(file));
+  Attach(clip, std::move(file));
   return clip;
 }
 
@@ -61,10 +60,28 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::vector<uint8_t> file, std::st
     return nullptr;
   }
   std::shared_ptr<AudioClip> clip(new AudioClip(std::move(name), kind, format));
-  AudioDevice& device = AudioDevice::Get();
-  // On the silent backend the clip is only its format: enough for lengths and bookkeeping.
-  if (!device.isSilent()) clip->LoadIntoMixer(device, std::move(file));
+  Attach(clip, std::move(file));
   return clip;
+}
+
+void AudioClip::Attach(const std::shared_ptr<AudioClip>& clip, std::vector<uint8_t> file) {
+  AudioDevice& device = AudioDevice::Get();
+  if (!device.isSilent()) {
+    clip->LoadIntoMixer(device, std::move(file));
+  } else if (device.starting()) {
+    clip->pendingBytes_ = std::move(file);
+    clip->device_ = &device;
+    device.Track(clip.get());
+  }
+  // Otherwise the clip is only its format: enough for lengths and bookkeeping.
+}
+
+void AudioClip::LoadPending(AudioDevice& device) {
+  if (pendingBytes_.empty() || device_ != &device) return;
+  std::vector<uint8_t> file = std::move(pendingBytes_);
+  pendingBytes_ = {};
+  // Still on the device's list: it releases whatever the mixer took when it closes.
+  LoadIntoMixer(device, std::move(file));
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromPcm16(std::span<const int16_t> interleaved, int channels,
@@ -110,8 +127,10 @@ bool AudioClip::LoadIntoMixer(AudioDevice& device, std::vector<uint8_t> file) {
       return false;
     }
   }
-  device_ = &device;
-  device.Track(this);
+  if (device_ != &device) {
+    device_ = &device;
+    device.Track(this);
+  }
   return true;
 }
 
@@ -121,6 +140,7 @@ void AudioClip::ReleaseMixerData() {
   chunk_ = nullptr;
   music_ = nullptr;
   streamBytes_ = {};
+  pendingBytes_ = {};
   if (device_) device_->Untrack(this);
   device_ = nullptr;
 }

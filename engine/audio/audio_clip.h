@@ -55,8 +55,13 @@ class AudioClip {
   friend class AudioDevice;
   AudioClip(std::string name, Kind kind, WavFormat format);
 
+  // Hands the data to the open mixer, or keeps it for the mixer a device is still starting;
+  // on a silent device the clip is only its format.
+  static void Attach(const std::shared_ptr<AudioClip>& clip, std::vector<uint8_t> file);
   // Hands the data to the open mixer; false (logged) when the mixer refuses it.
   bool LoadIntoMixer(AudioDevice& device, std::vector<uint8_t> file);
+  // The starting device is up: what was kept goes into the mixer.
+  void LoadPending(AudioDevice& device);
   // Called by the device before it closes, and by the destructor.
   void ReleaseMixerData();
   Mix_Chunk* chunk() const { return chunk_; }
@@ -69,6 +74,8 @@ class AudioClip {
   _Mix_Music* music_ = nullptr;
   // Music is decoded while it plays, from this copy of the file.
   std::vector<uint8_t> streamBytes_;
+  // The file, kept while the device's mixer is still starting.
+  std::vector<uint8_t> pendingBytes_;
   AudioDevice* device_ = nullptr;  // the device holding our mixer data, while it does
 };
 

@@ -1,7 +1,10 @@
 #include "engine/audio/audio_device.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <string>
+#include <thread>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -24,7 +27,45 @@ int ToMixVolume(float volume) {
 // silent backend follows the same clock the world advances, so headless runs repeat exactly.
 double Now() { return Time::unscaledTime(); }
 
+// What opening the hardware gave. Filled on whichever thread opens it, and read on the main
+// thread only, where the messages are logged (a test's log sink is not made for two threads).
+struct HardwareResult {
+  bool ok = false;
+  int voices = 0;
+  std::string driver;
+  std::string failure;
+  std::string warning;
+};
+
+// SDL's audio and the mixer, up to the first voices; no device bookkeeping, so it may run on
+// a worker thread. A failure leaves SDL's audio shut down again.
+void OpenHardware(HardwareResult& r) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    r.failure = fmt::format("SDL_InitSubSystem(SDL_INIT_AUDIO): {}", SDL_GetError());
+    return;
+  }
+  if (Mix_OpenAudio(AudioDevice::kFrequency, MIX_DEFAULT_FORMAT, AudioDevice::kOutputChannels,
+                    AudioDevice::kBufferSamples) != 0) {
+    r.failure = fmt::format("Mix_OpenAudio: {}", Mix_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  r.voices = Mix_AllocateChannels(AudioDevice::kInitialVoices);
+  if (r.voices != AudioDevice::kInitialVoices)
+    r.warning = fmt::format("Mix_AllocateChannels({}) gave {} voices: {}", AudioDevice::kInitialVoices,
+                            r.voices, Mix_GetError());
+  const char* driver = SDL_GetCurrentAudioDriver();
+  r.driver = driver ? driver : "?";
+  r.ok = true;
+}
+
 }  // namespace
+
+struct AudioDevice::Starter {
+  HardwareResult result;  // the worker's until `done`, then the main thread's
+  std::atomic<bool> done{false};
+  std::thread thread;
+};
 
 AudioDevice::AudioDevice(Options options) : serial_(gNextSerial++) {
   if (gOpen) {
@@ -38,6 +79,18 @@ AudioDevice::AudioDevice(Options options) : serial_(gNextSerial++) {
   registered_ = true;
   if (options.headless) {
     log::Info("audio: headless, sounds are tracked but not played");
+  } else if (options.startInBackground) {
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads; its audio context opens quickly anyway.
+    OpenMixer();
+#else
+    starter_ = std::make_unique<Starter>();
+    Starter* st = starter_.get();
+    st->thread = std::thread([st] {
+      OpenHardware(st->result);
+      st->done.store(true, std::memory_order_release);
+    });
+#endif
   } else {
     OpenMixer();
   }
@@ -50,31 +103,83 @@ AudioDevice::AudioDevice(SilentTag, const char* why) : serial_(gNextSerial++) {
 }
 
 void AudioDevice::OpenMixer() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log::Info(
-        "audio: no sound device (SDL_InitSubSystem(SDL_INIT_AUDIO): {}), sounds are tracked but not played",
-        SDL_GetError());
+  HardwareResult r;
+  OpenHardware(r);
+  if (!r.ok) {
+    log::Info("audio: no sound device ({}), sounds are tracked but not played", r.failure);
     return;
   }
+  if (!r.warning.empty()) log::Warn("audio: {}", r.warning);
+  TakeOverMixer(r.voices, r.driver.c_str());
+}
+
+void AudioDevice::Poll() {
+  if (starter_ && starter_->done.load(std::memory_order_acquire)) FinishStarting();
+}
+
+void AudioDevice::FinishStarting() {
+  if (!starter_) return;
+  starter_->thread.join();
+  const HardwareResult r = std::move(starter_->result);
+  starter_.reset();
+  if (!r.ok) {
+    log::Info("audio: no sound device ({}), sounds are tracked but not played", r.failure);
+    // Nothing will take the data the clips kept for the mixer.
+    while (!clips_.empty()) clips_.back()->ReleaseMixerData();
+    return;
+  }
+  if (!r.warning.empty()) log::Warn("audio: {}", r.warning);
+  TakeOverMixer(r.voices, r.driver.c_str());
+}
+
+void AudioDevice::TakeOverMixer(int voices, const char* driver) {
   sdlAudioUp_ = true;
-  if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kBufferSamples) != 0) {
-    log::Info("audio: no sound device (Mix_OpenAudio: {}), sounds are tracked but not played",
-              Mix_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    sdlAudioUp_ = false;
-    return;
-  }
   mixerOpen_ = true;
   backend_ = Backend::Mixer;
-  const int voices = Mix_AllocateChannels(kInitialVoices);
-  if (voices != kInitialVoices)
-    log::Warn("audio: Mix_AllocateChannels({}) gave {} voices: {}", kInitialVoices, voices, Mix_GetError());
-  voices_.resize(static_cast<std::size_t>(std::max(voices, 0)));
-  const char* driver = SDL_GetCurrentAudioDriver();
-  log::Info("audio: {} Hz stereo on '{}', {} voices", kFrequency, driver ? driver : "?", voices);
+  // Sounds asked for meanwhile may have grown the table past the mixer's first channels.
+  const int want = voiceCount();
+  if (want > voices) {
+    const int got = Mix_AllocateChannels(want);
+    if (got != want) log::Warn("audio: Mix_AllocateChannels({}) gave {}: {}", want, got, Mix_GetError());
+    voices = got;
+  }
+  if (voices_.empty() || voices < voiceCount()) voices_.resize(static_cast<std::size_t>(std::max(voices, 0)));
+  log::Info("audio: {} Hz stereo on '{}', {} voices", kFrequency, driver, voiceCount());
+  if (clips_.empty()) return;
+  const std::vector<AudioClip*> kept = clips_;
+  for (AudioClip* clip : kept) clip->LoadPending(*this);
+  for (int i = 0; i < voiceCount(); ++i) StartInMixer(voices_[static_cast<std::size_t>(i)], i);
+  StartInMixer(music_, Voice::kMusic);
+}
+
+void AudioDevice::StartInMixer(Slot& s, int channel) {
+  if (s.audible || !s.clip || !IsBusy(s, channel)) return;
+  const bool music = channel == Voice::kMusic;
+  if (music ? s.clip->music() == nullptr : s.clip->chunk() == nullptr) return;
+  s.audible = true;
+  ApplyVolume(s, channel);
+  const bool failed = music ? Mix_PlayMusic(s.clip->music(), s.loop ? -1 : 0) != 0
+                            : Mix_PlayChannel(channel, s.clip->chunk(), s.loop ? -1 : 0) < 0;
+  if (failed) {
+    // It goes on by the clock, as it did before the mixer was up.
+    log::Error("audio: {}('{}') failed: {}", music ? "Mix_PlayMusic" : "Mix_PlayChannel", s.clip->name(),
+               Mix_GetError());
+    s.audible = false;
+    return;
+  }
+  s.played = 0.0;
+  s.resumedAt = Now();
+  if (!Running(s)) ApplyPaused(s, channel);
+  log::Debug("audio: '{}' plays, from its beginning, now that the mixer is up", s.clip->name());
 }
 
 AudioDevice::~AudioDevice() {
+  if (starter_) {
+    // Still starting: wait for it, then close what it opened without handing clips over.
+    starter_->thread.join();
+    mixerOpen_ = sdlAudioUp_ = starter_->result.ok;
+    starter_.reset();
+  }
   if (mixerOpen_) {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
@@ -138,6 +243,15 @@ int AudioDevice::busyVoiceCount() const {
   int busy = 0;
   for (int i = 0; i < voiceCount(); ++i) busy += IsBusy(voices_[static_cast<std::size_t>(i)], i) ? 1 : 0;
   return busy;
+}
+
+int AudioDevice::audibleCount() const {
+  int audible = music_.audible && IsBusy(music_, Voice::kMusic) ? 1 : 0;
+  for (int i = 0; i < voiceCount(); ++i) {
+    const Slot& s = voices_[static_cast<std::size_t>(i)];
+    audible += s.audible && IsBusy(s, i) ? 1 : 0;
+  }
+  return audible;
 }
 
 float AudioDevice::musicVolume() const {
@@ -242,6 +356,7 @@ AudioDevice::Voice AudioDevice::Play(const AudioClip& clip, const void* owner, f
   s.volume = std::clamp(volume, 0.0f, 1.0f);
   s.scale = std::clamp(scale, 0.0f, 1.0f);
   s.duration = clip.durationSeconds();
+  s.clip = &clip;
   s.audible = backend_ == Backend::Mixer && (music ? clip.music() != nullptr : clip.chunk() != nullptr);
   if (s.audible) {
     ApplyVolume(s, channel);
@@ -255,6 +370,7 @@ AudioDevice::Voice AudioDevice::Play(const AudioClip& clip, const void* owner, f
       return {};
     }
   }
+  if (music && s.audible) log::Debug("audio: music '{}' plays", clip.name());
   s.id = nextId_++;
   s.played = 0.0;
   s.resumedAt = Now();
@@ -317,6 +433,10 @@ void AudioDevice::Track(AudioClip* clip) { clips_.push_back(clip); }
 
 void AudioDevice::Untrack(AudioClip* clip) {
   clips_.erase(std::remove(clips_.begin(), clips_.end(), clip), clips_.end());
+  // A sound of a clip that is gone is never handed to the mixer.
+  for (Slot& s : voices_)
+    if (s.clip == clip) s.clip = nullptr;
+  if (music_.clip == clip) music_.clip = nullptr;
 }
 
 }  // namespace engine

@@ -5,7 +5,14 @@
 // both. At most one is open at a time: the runner opens it before clips are loaded and closes
 // it after the world is gone (closing halts everything and releases every clip's mixer data).
 // Sources reach it through Get(), which falls back to a silent device when none is open.
+//
+// Opening the sound hardware can take a tenth of a second or more (SDL's device search, and
+// with no device at all its wait on the hotplug thread), so a device may start in the
+// background: until Poll() sees the mixer up it keeps the silent bookkeeping, holds on to the
+// clips' data, and then hands both to the mixer — what was sounding by then (the music above
+// all) starts from its beginning.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -26,6 +33,9 @@ class AudioDevice {
 
   struct Options {
     bool headless = false;  // never touch the sound hardware
+    // Open the hardware on a worker thread and take it over in Poll(). SDL's video must
+    // already be up, so the worker's SDL start never races the main thread's.
+    bool startInBackground = false;
   };
 
   explicit AudioDevice(Options options);
@@ -39,6 +49,12 @@ class AudioDevice {
 
   Backend backend() const { return backend_; }
   bool isSilent() const { return backend_ == Backend::Silent; }
+  // Started in the background and not yet taken over: silent for now, and may become the mixer.
+  bool starting() const { return starter_ != nullptr; }
+  // Main thread, once a frame: takes the mixer over once the background start has finished.
+  void Poll();
+  // Waits for a background start to finish and takes its result over (tests, and teardown).
+  void FinishStarting();
   // Tells devices apart across a close and a reopen.
   uint32_t serial() const { return serial_; }
 
@@ -53,6 +69,8 @@ class AudioDevice {
 
   int voiceCount() const { return static_cast<int>(voices_.size()); }
   int busyVoiceCount() const;
+  // Busy sounds the mixer itself is playing, the music included (0 while silent or starting).
+  int audibleCount() const;
   // One-shots cut to make room once every voice was busy at the cap.
   uint64_t cutOneShots() const { return cutOneShots_; }
   // Plays refused because every voice held a sound that may not be cut.
@@ -98,9 +116,14 @@ class AudioDevice {
     double duration = 0.0;
     double played = 0.0;     // seconds played before resumedAt
     double resumedAt = 0.0;  // clock when it last started running
+    // What sounds, while the mixer is still starting: it is handed over from its beginning.
+    const AudioClip* clip = nullptr;
   };
+  struct Starter;
 
   void OpenMixer();
+  void TakeOverMixer(int voices, const char* driver);
+  void StartInMixer(Slot& s, int channel);
   bool IsBusy(const Slot& s, int channel) const;
   bool Running(const Slot& s) const;
   double Elapsed(const Slot& s) const;
@@ -133,7 +156,8 @@ class AudioDevice {
   uint64_t droppedPlays_ = 0;
   std::vector<Slot> voices_;
   Slot music_;
-  std::vector<AudioClip*> clips_;  // clips holding mixer data
+  std::vector<AudioClip*> clips_;     // clips holding mixer data, or their bytes while starting
+  std::unique_ptr<Starter> starter_;  // while a background start runs or waits to be taken over
 };
 
 }  // namespace engine

@@ -90,6 +90,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return nullptr;
   }
+  if (options.displayReady) options.displayReady();
   // From here on the window's destructor releases the video subsystem.
   std::unique_ptr<Window> w(new Window());
 

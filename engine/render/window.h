@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,9 @@ struct WindowOptions {
   bool vsync = true;
   bool resizable = true;
   bool visible = true;
+  // Called once SDL's video is up and before the window and its context open, which is the
+  // slow part: work that may run beside it (the audio device's start) begins here.
+  std::function<void()> displayReady;
 };
 
 class Window {

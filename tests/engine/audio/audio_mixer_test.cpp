@@ -1,11 +1,14 @@
 // The SDL2_mixer backend, driven through SDL's dummy audio driver: real Mix_* calls, no
-// sound card needed.
+// sound card needed. Also the device that starts in the background: what is asked of it
+// before the mixer is up reaches the mixer once it is.
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_clip.h"
@@ -134,6 +137,153 @@ TEST_F(AudioMixerTest, ClosingTheDeviceReleasesClipsStillHeld) {
   EXPECT_FALSE(music->isAudible());
   EXPECT_FALSE(source->isPlaying());
   EXPECT_DOUBLE_EQ(sound->durationSeconds(), kClipSeconds) << "the clip keeps its length";
+}
+
+std::shared_ptr<AudioClip> AudioClipForTest(AudioClip::Kind kind) {
+  std::vector<int16_t> samples(static_cast<std::size_t>(kRate * kClipSeconds));
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>((i % 64) * 16);
+  return AudioClip::FromPcm16(samples, 1, kRate, "ramp", kind);
+}
+
+// A device whose hardware starts on a worker thread. It stays silent until the main thread
+// takes the mixer over, so what a test does before FinishStarting happens before the mixer
+// is up, however fast the worker is.
+class BackgroundStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::log::SetSink([this](engine::log::Level, std::string_view m) { log += m; });
+  }
+  void TearDown() override {
+    world.reset();
+    device.reset();
+    engine::log::SetSink({});
+  }
+  void Open() { device = std::make_unique<AudioDevice>(AudioDevice::Options{.startInBackground = true}); }
+  // Until the worker is done, as the runner does once a frame.
+  void PollUntilStarted() {
+    for (int i = 0; i < 5000 && device->starting(); ++i) {
+      device->Poll();
+      SDL_Delay(1);
+    }
+  }
+  AudioSource* MakeSource(const char* name) { return world->CreateNode(name)->AddComponent<AudioSource>(); }
+
+  std::string log;
+  std::unique_ptr<AudioDevice> device;
+  std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
+};
+
+TEST_F(BackgroundStartTest, MusicAndSoundsAskedBeforeTheMixerIsUpPlayOnceItIs) {
+  DummyAudioDriver driver;
+  Open();
+  ASSERT_TRUE(device->starting());
+  EXPECT_TRUE(device->isSilent());
+  auto music = AudioClipForTest(AudioClip::Kind::Music);
+  auto sound = AudioClipForTest(AudioClip::Kind::Sound);
+  AudioSource* tune = MakeSource("Music");
+  tune->SetClip(music);
+  tune->SetLoop(true);
+  tune->SetVolume(0.5f);
+  tune->Play();
+  AudioSource* effects = MakeSource("Effects");
+  ASSERT_TRUE(effects->PlayOneShot(sound));
+  EXPECT_TRUE(tune->isPlaying()) << "the silent bookkeeping runs meanwhile";
+  EXPECT_EQ(device->audibleCount(), 0);
+
+  PollUntilStarted();
+  if (device->isSilent()) GTEST_SKIP() << "SDL's dummy audio driver could not be opened";
+  EXPECT_FALSE(device->starting());
+  EXPECT_EQ(device->backend(), AudioDevice::Backend::Mixer);
+  EXPECT_TRUE(music->isAudible());
+  EXPECT_TRUE(sound->isAudible());
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  EXPECT_EQ(device->audibleCount(), 2);
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+  EXPECT_TRUE(tune->isPlaying());
+  EXPECT_NE(log.find("on 'dummy'"), std::string::npos) << log;
+
+  // Played after the take-over, a sound goes straight to the mixer.
+  ASSERT_TRUE(effects->PlayOneShot(sound));
+  EXPECT_EQ(Mix_Playing(-1), 2);
+}
+
+TEST_F(BackgroundStartTest, WhatWasPausedOrStoppedMeanwhileStaysSo) {
+  DummyAudioDriver driver;
+  Open();
+  auto music = AudioClipForTest(AudioClip::Kind::Music);
+  auto sound = AudioClipForTest(AudioClip::Kind::Sound);
+  AudioSource* tune = MakeSource("Music");
+  tune->SetClip(music);
+  tune->SetLoop(true);
+  tune->Play();
+  tune->Pause();
+  AudioSource* effects = MakeSource("Effects");
+  effects->PlayOneShot(sound);
+  effects->Stop();
+  {
+    // A clip let go of before the take-over is never handed to the mixer.
+    auto gone = AudioClipForTest(AudioClip::Kind::Sound);
+    effects->PlayOneShot(gone);
+  }
+  effects->Stop();
+  device->FinishStarting();
+  if (device->isSilent()) GTEST_SKIP() << "SDL's dummy audio driver could not be opened";
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  EXPECT_EQ(Mix_PausedMusic(), 1);
+  EXPECT_EQ(Mix_Playing(-1), 0);
+  EXPECT_TRUE(tune->isPaused());
+  tune->UnPause();
+  EXPECT_EQ(Mix_PausedMusic(), 0);
+  EXPECT_TRUE(tune->isPlaying());
+}
+
+TEST_F(BackgroundStartTest, ABackgroundPauseBeforeTheTakeOverHoldsTheMusic) {
+  DummyAudioDriver driver;
+  Open();
+  auto music = AudioClipForTest(AudioClip::Kind::Music);
+  AudioSource* tune = MakeSource("Music");
+  tune->SetClip(music);
+  tune->SetLoop(true);
+  tune->Play();
+  device->SetPaused(true);
+  device->FinishStarting();
+  if (device->isSilent()) GTEST_SKIP() << "SDL's dummy audio driver could not be opened";
+  EXPECT_EQ(Mix_PausedMusic(), 1);
+  device->SetPaused(false);
+  EXPECT_EQ(Mix_PausedMusic(), 0);
+}
+
+TEST_F(BackgroundStartTest, WithNoDeviceItStaysSilentAndKeepsTheBookkeeping) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  Open();
+  auto music = AudioClipForTest(AudioClip::Kind::Music);
+  AudioSource* tune = MakeSource("Music");
+  tune->SetClip(music);
+  tune->SetLoop(true);
+  tune->Play();
+  device->FinishStarting();
+  unsetenv("SDL_AUDIODRIVER");
+  EXPECT_FALSE(device->starting());
+  EXPECT_TRUE(device->isSilent());
+  EXPECT_FALSE(music->isAudible());
+  EXPECT_TRUE(tune->isPlaying());
+  EXPECT_EQ(device->audibleCount(), 0);
+  EXPECT_NE(log.find("no sound device"), std::string::npos) << log;
+}
+
+TEST_F(BackgroundStartTest, ClosingWhileStillStartingWaitsForTheWorker) {
+  DummyAudioDriver driver;
+  Open();
+  auto music = AudioClipForTest(AudioClip::Kind::Music);
+  MakeSource("Music")->SetClip(music);
+  world.reset();
+  device.reset();
+  EXPECT_FALSE(music->isAudible());
+  // The hardware was closed again: a new device opens it afresh.
+  AudioDevice again;
+  if (again.isSilent()) GTEST_SKIP() << "SDL's dummy audio driver could not be opened";
+  EXPECT_EQ(again.backend(), AudioDevice::Backend::Mixer);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "game/services/sound_manager.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -254,6 +255,50 @@ TEST(ServicesManagerTest, ALaterServicesObjectRemovesItselfAndTheFirstStays) {
   EXPECT_EQ(ServicesManager::Instance(), first);
   EXPECT_EQ(world.Find("Services 2"), nullptr);
   EXPECT_TRUE(first->node()->persistent());
+}
+
+// The runner starts the sound hardware in the background: the music the game starts before
+// the mixer is up fades in through the mixer once it is, and the effects play as before.
+TEST(SoundManagerBackgroundStart, TheMusicAndTheEffectsReachTheMixerOnceItIsUp) {
+  // SDL's dummy driver for this test only, whichever way it ends.
+  struct DummyDriver {
+    std::string previous;
+    bool had = false;
+    DummyDriver() {
+      if (const char* p = std::getenv("SDL_AUDIODRIVER")) previous = p, had = true;
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    ~DummyDriver() {
+      if (had)
+        setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
+      else
+        unsetenv("SDL_AUDIODRIVER");
+    }
+  } driver;
+  {
+    engine::AudioDevice device(engine::AudioDevice::Options{.startInBackground = true});
+    engine::Prefs::Install(engine::PrefsStore::OpenInMemory());
+    engine::World world;
+    world.BeginBatch();
+    auto* sound = world.CreateNode("SoundManager")->AddComponent<SoundManager>();
+    sound->background = Tone("music", 4.0f, engine::AudioClip::Kind::Music);
+    sound->jump = Tone("jump", 0.3f, engine::AudioClip::Kind::Sound);
+    world.EndBatch();
+    world.Frame(kFrame);
+    sound->PlayMusic(sound->background, 0.5f);
+    for (int i = 0; i < 10; ++i) world.Frame(kFrame);
+    ASSERT_TRUE(device.starting());
+    EXPECT_EQ(device.audibleCount(), 0);
+
+    device.FinishStarting();
+    if (device.isSilent()) GTEST_SKIP() << "SDL's dummy audio driver could not be opened";
+    EXPECT_EQ(device.audibleCount(), 1) << "the music";
+    EXPECT_GT(device.musicVolume(), 0.0f);
+    for (int i = 0; i < 60; ++i) world.Frame(kFrame);
+    EXPECT_FLOAT_EQ(device.musicVolume(), SoundManager::kMusicVolume) << "the fade-in went on";
+    sound->PlayOneSound(sound->jump);
+    EXPECT_EQ(device.audibleCount(), 2);
+  }
 }
 
 }  // namespace
