@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include <glm/gtc/constants.hpp>
 
@@ -12,6 +13,7 @@
 #include "engine/core/node.h"
 #include "engine/render/color_contrast.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_cache.h"
 #include "engine/render/mesh_primitives.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
@@ -562,10 +564,21 @@ const engine::TexturePtr& LookTexture(int index) {
   return t;
 }
 
+// The looks' meshes never change either: every ball of a size shares them for the whole run.
+engine::MeshPtr BallSphere(float radius) {
+  return engine::MeshCache::Get({"Sphere", {radius, kSphereSegments, kSphereRings}}, [&] {
+    return engine::primitives::Sphere(radius, kSphereSegments, kSphereRings);
+  });
+}
+
+template <class Make>
+engine::MeshPtr LookMesh(std::string_view look, float size, Make&& make) {
+  return engine::MeshCache::Get({look, {size}}, std::forward<Make>(make));
+}
+
 engine::Node* PaintedBall(engine::Node& parent, int index, float radius, const Finish& finish) {
   const std::string name(kNames[static_cast<std::size_t>(index)]);
-  return AddLook(parent, index, engine::primitives::Sphere(radius, kSphereSegments, kSphereRings),
-                 LookMaterial("Ball" + name, LookTexture(index), finish));
+  return AddLook(parent, index, BallSphere(radius), LookMaterial("Ball" + name, LookTexture(index), finish));
 }
 
 }  // namespace
@@ -639,14 +652,12 @@ engine::Node* CharacterModels::Build(int index, engine::Node& parent, float radi
                                      const engine::MaterialPtr& defaultMaterial) {
   const Finish satin{};
   switch (index) {
-    case 0:
-      return AddLook(parent, index, engine::primitives::Sphere(radius, kSphereSegments, kSphereRings),
-                     defaultMaterial);
+    case 0: return AddLook(parent, index, BallSphere(radius), defaultMaterial);
     case 1: return PaintedBall(parent, index, radius, {0.6f, {0.8f, 0.8f, 0.8f, 1.0f}, {0, 0, 0, 1}});
     case 2: return PaintedBall(parent, index, radius, satin);
     case 3:
       return AddLook(
-          parent, index, FacetedBall(radius),
+          parent, index, LookMesh("BallFaceted", radius, [&] { return FacetedBall(radius); }),
           LookMaterial("BallFaceted", nullptr, {0.7f, {0.9f, 0.9f, 0.9f, 1.0f}, {0.05f, 0.0f, 0.08f, 1}}));
     case 4: return PaintedBall(parent, index, radius, {0.95f, {1.0f, 1.0f, 1.0f, 1.0f}, {0, 0, 0, 1}});
     case 5: return PaintedBall(parent, index, radius, {0.5f, {0.7f, 0.7f, 0.7f, 1.0f}, {0, 0, 0, 1}});
@@ -656,19 +667,20 @@ engine::Node* CharacterModels::Build(int index, engine::Node& parent, float radi
       engine::Node* ring = planet->AddChild("Ring");
       // Tipped towards the camera so the band reads as a ring, not a line.
       ring->SetLocalEulerAngles({-24.0f, 0.0f, 14.0f});
-      ring->AddComponent<engine::MeshRenderer>(PlanetRing(radius * 1.35f, radius * 2.0f),
-                                               LookMaterial("BallPlanetRing", nullptr, satin));
+      ring->AddComponent<engine::MeshRenderer>(
+          LookMesh("BallPlanetRing", radius, [&] { return PlanetRing(radius * 1.35f, radius * 2.0f); }),
+          LookMaterial("BallPlanetRing", nullptr, satin));
       return planet;
     }
     case 8:
       return AddLook(
-          parent, index, RoundedDie(radius * 0.92f),
+          parent, index, LookMesh("BallDie", radius, [&] { return RoundedDie(radius * 0.92f); }),
           LookMaterial("BallDie", LookTexture(index), {0.55f, {0.7f, 0.7f, 0.7f, 1.0f}, {0, 0, 0, 1}}));
     case 9: return PaintedBall(parent, index, radius, {0.4f, {0.6f, 0.6f, 0.6f, 1.0f}, {0, 0, 0, 1}});
     case 10: return PaintedBall(parent, index, radius, {0.35f, {0.6f, 0.6f, 0.6f, 1.0f}, {0, 0, 0, 1}});
     case 11:
       return AddLook(
-          parent, index, CrystalGem(radius),
+          parent, index, LookMesh("BallCrystal", radius, [&] { return CrystalGem(radius); }),
           LookMaterial("BallCrystal", nullptr, {0.9f, {1.0f, 1.0f, 1.0f, 1.0f}, {0.06f, 0.14f, 0.20f, 1}}));
     default: return nullptr;
   }

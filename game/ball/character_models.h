@@ -2,8 +2,8 @@
 // CharacterModels: the ball's looks, one per character of the shop, generated in code (meshes,
 // painted textures, materials) so the repository holds no binary assets. Character 0 is the
 // plain ball in the default ball material, which the game recolours from the palette; every
-// other character has its own look and materials. Each Build makes new meshes and materials;
-// the paintings are made once per run and shared, as they never change.
+// other character has its own look and materials. Each Build makes new nodes and materials;
+// the meshes and the paintings are made once per run and shared, as they never change.
 #include <string_view>
 #include <vector>
 

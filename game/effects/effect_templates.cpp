@@ -8,6 +8,7 @@
 
 #include "engine/core/node.h"
 #include "engine/render/mesh.h"
+#include "engine/render/mesh_cache.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
@@ -119,7 +120,9 @@ std::shared_ptr<engine::Node> EffectTemplates::FadingRing(const RingSize& ring) 
   glow->SetColor(kFadingColor);
   glow->SetTransparent(true);
   auto* render = root->AddComponent<engine::MeshRenderer>(
-      AnnulusMesh(ring.innerRadius, ring.outerRadius, ring.height), glow);
+      engine::MeshCache::Get({"FadingRing", {ring.innerRadius, ring.outerRadius, ring.height}},
+                             [&] { return AnnulusMesh(ring.innerRadius, ring.outerRadius, ring.height); }),
+      glow);
   root->AddComponent<FadingStackController>()->render = render;
   return root;
 }

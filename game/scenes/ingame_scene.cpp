@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh_cache.h"
 #include "engine/render/mesh_primitives.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -43,6 +44,9 @@ constexpr float kSunLightIntensity = 1.0f;
 constexpr glm::vec3 kSunDiscPosition{-12.0f, 15.0f, 60.0f};
 constexpr float kSunDiscSize = 4.5f;
 constexpr glm::vec4 kSunDiscColor{1.0f, 0.97f, 0.86f, 1.0f};
+// A soft, far disc needs no more detail than this.
+constexpr int kSunDiscSegments = 32;
+constexpr int kSunDiscRings = 16;
 
 // The pillar, platform and stand stay neutral, so every band's ring colours sit on them.
 constexpr glm::vec4 kPillarColor{0.98f, 0.96f, 0.93f, 1.0f};
@@ -126,7 +130,12 @@ void BuildIngameScene(engine::World& world, const GameData& data) {
   {
     engine::MaterialPtr glow = engine::Material::Create(kUnlitShader);
     glow->SetColor(kSunDiscColor);
-    sun->AddComponent<engine::MeshRenderer>(engine::primitives::Sphere(kSunDiscSize * 0.5f), glow);
+    constexpr float kSunRadius = kSunDiscSize * 0.5f;
+    const engine::MeshKey key{"Sphere", {kSunRadius, kSunDiscSegments, kSunDiscRings}};
+    sun->AddComponent<engine::MeshRenderer>(
+        engine::MeshCache::Get(
+            key, [] { return engine::primitives::Sphere(kSunRadius, kSunDiscSegments, kSunDiscRings); }),
+        glow);
   }
 
   // ---- pillar, platform, stand ----
@@ -136,26 +145,40 @@ void BuildIngameScene(engine::World& world, const GameData& data) {
 
   engine::Node* pillar = world.CreateNode("CenterPillar");
   pillar->SetPosition(pillarTop);
-  pillar->AddComponent<engine::MeshRenderer>(Kelvaro::BuildPillarMesh(pillarRadius), Surface(kPillarColor));
+  pillar->AddComponent<engine::MeshRenderer>(
+      engine::MeshCache::Get({"Pillar", {pillarRadius}},
+                             [&] { return Kelvaro::BuildPillarMesh(pillarRadius); }),
+      Surface(kPillarColor));
   auto* pillarControl = pillar->AddComponent<CenterPillarController>();
 
   // The cap is not a child of the pillar: the pillar's node is stretched to the tower's height.
   engine::Node* cap = world.CreateNode("PillarCap");
   cap->SetPosition(pillarTop);
-  cap->AddComponent<engine::MeshRenderer>(Kelvaro::BuildPillarCapMesh(pillarRadius), Surface(kPillarColor));
+  cap->AddComponent<engine::MeshRenderer>(
+      engine::MeshCache::Get({"PillarCap", {pillarRadius}},
+                             [&] { return Kelvaro::BuildPillarCapMesh(pillarRadius); }),
+      Surface(kPillarColor));
 
   const Kelvaro::PlatformDimensions platformDims = Kelvaro::DefaultPlatformDimensions();
   engine::Node* platform = world.CreateNode("BottomPlatform");
   platform->SetPosition(glm::vec3(t.stackXPosition, 0.0f, t.stackZPosition));
-  platform->AddComponent<engine::MeshRenderer>(Kelvaro::BuildBottomPlatformMesh(platformDims),
-                                               Surface(kPlatformColor));
+  platform->AddComponent<engine::MeshRenderer>(
+      engine::MeshCache::Get(
+          {"BottomPlatform", {platformDims.radius, platformDims.thickness, platformDims.bevel}},
+          [&] { return Kelvaro::BuildBottomPlatformMesh(platformDims); }),
+      Surface(kPlatformColor));
   engine::Node* stand = platform->AddChild("Stand");
   stand->SetLocalPosition(glm::vec3(0.0f, -platformDims.thickness, 0.0f));
   // The pillar hangs kPillarBelowPlatform below the platform's top: the stand reaches past its
   // end, so the pillar never pokes out underneath.
   Kelvaro::StandDimensions standDims = Kelvaro::DefaultStandDimensions();
   standDims.height = IngameManager::kPillarBelowPlatform - platformDims.thickness + kStandBelowPillar;
-  stand->AddComponent<engine::MeshRenderer>(Kelvaro::BuildStandMesh(standDims), Surface(kStandColor));
+  const engine::MeshKey standKey{"Stand",
+                                 {standDims.radius, standDims.height, static_cast<float>(standDims.notches),
+                                  standDims.notchDepth, standDims.notchWidthDegrees, standDims.bevel}};
+  stand->AddComponent<engine::MeshRenderer>(
+      engine::MeshCache::Get(standKey, [&] { return Kelvaro::BuildStandMesh(standDims); }),
+      Surface(kStandColor));
   pillarControl->bottomStand = stand;
 
   // ---- ring pool, effects ----

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/camera.h"
+#include "engine/render/mesh_cache.h"
 #include "engine/render/mesh_primitives.h"
 #include "render_fixture.h"
 
@@ -95,3 +96,27 @@ TEST(CameraTest, LooksAlongPlusZWithPlusXOnTheRight) {
 }
 
 }  // namespace
+
+// Generated meshes are made once per key and shared; a failed generation is tried again.
+TEST(MeshCache, MakesEachKeyOnceAndSharesIt) {
+  int made = 0;
+  const auto make = [&] {
+    ++made;
+    return engine::primitives::Sphere(0.25f, 8, 4);
+  };
+  const engine::MeshKey key{"MeshCacheTestSphere", {0.25f, 8, 4}};
+  const engine::MeshPtr first = engine::MeshCache::Get(key, make);
+  const engine::MeshPtr again = engine::MeshCache::Get(key, make);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(first, again);
+
+  const engine::MeshPtr other = engine::MeshCache::Get({"MeshCacheTestSphere", {0.5f, 8, 4}}, make);
+  EXPECT_EQ(made, 2);
+  EXPECT_NE(other, first);
+
+  const engine::MeshKey failing{"MeshCacheTestNothing"};
+  const std::size_t held = engine::MeshCache::size();
+  EXPECT_EQ(engine::MeshCache::Get(failing, [] { return engine::MeshPtr(); }), nullptr);
+  EXPECT_EQ(engine::MeshCache::size(), held);
+  EXPECT_NE(engine::MeshCache::Get(failing, make), nullptr);
+}
