@@ -62,6 +62,10 @@ void PlayerController::Start() {
   // A saved character this build does not have shows the default ball rather than none.
   selected_ = CharacterModels::Selected();
   if (selected_ >= static_cast<int>(characters.size())) selected_ = 0;
+  if (!characters.empty()) {
+    engine::Node*& look = characters[static_cast<std::size_t>(selected_)];
+    if (!look) look = CharacterModels::Build(selected_, *node(), lookRadius, playerMaterial);
+  }
   for (std::size_t i = 0; i < characters.size(); ++i)
     SetActive(characters[i], static_cast<int>(i) == selected_);
   SetPlayerState(Kelvaro::PlayerState::Player_Prepare);

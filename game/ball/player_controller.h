@@ -90,8 +90,11 @@ class PlayerController : public engine::Behaviour<PlayerController>,
   engine::Node* trailEffect = nullptr;
   engine::ParticleSystem* explodeEffect = nullptr;
   engine::ParticleSystem* fireEffect = nullptr;
-  // One model per character; only the selected one is shown.
+  // One slot per character, null until that look is built; only the selected one is shown.
+  // The ball builds the selected look at its start if it is missing, at `lookRadius` in
+  // `playerMaterial`.
   std::vector<engine::Node*> characters;
+  float lookRadius = 0.0f;
   // Colour per character, for SetPlayerColor.
   std::vector<glm::vec4> playerColors;
 

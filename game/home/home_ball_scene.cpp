@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh_cache.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/ball/character_models.h"
 #include "game/home/home_manager.h"
@@ -101,8 +102,11 @@ engine::Node* BuildPillarTop(engine::World& world) {
   engine::Node* pillar = world.CreateNode("Pillar");
   pillar->SetPosition({0.0f, -dims.height, 0.0f});
   pillar->SetLocalScale({1.0f, kPillarLength, 1.0f});
-  pillar->AddComponent<engine::MeshRenderer>(Kelvaro::BuildPillarMesh(Kelvaro::PillarRadiusFor(dims)),
-                                             Surface(kPillarColor));
+  const float pillarRadius = Kelvaro::PillarRadiusFor(dims);
+  pillar->AddComponent<engine::MeshRenderer>(
+      engine::MeshCache::Get({"Pillar", {pillarRadius}},
+                             [&] { return Kelvaro::BuildPillarMesh(pillarRadius); }),
+      Surface(kPillarColor));
   return top;
 }
 
@@ -117,15 +121,21 @@ HomeBallParts BuildHomeBall(engine::World& world, engine::MaterialPtr ballMateri
   engine::Node* ball = world.CreateNode("HomeBall");
   ball->SetPosition({0.0f, kBallRadius + kBallStartHeight, 0.0f});
   const engine::MaterialPtr material = ballMaterial ? ballMaterial : Surface(kFallbackBallColor);
-  std::vector<engine::Node*> looks;
-  for (int i = 0; i < CharacterModels::kCount; ++i)
-    looks.push_back(CharacterModels::Build(i, *ball, kBallRadius, material));
+  // The plain ball, whose box the bounce is measured by, and the look on show; the manager
+  // builds any other when the player picks it.
+  std::vector<engine::Node*> looks(CharacterModels::kCount, nullptr);
+  looks.front() = CharacterModels::Build(0, *ball, kBallRadius, material);
+  if (const int selected = CharacterModels::Selected(); selected != 0)
+    looks[static_cast<std::size_t>(selected)] =
+        CharacterModels::Build(selected, *ball, kBallRadius, material);
 
   auto* manager = world.CreateNode("HomeManager")->AddComponent<HomeManager>();
   manager->mainCharacterTrans = ball;
   manager->mainCharacterMeshRender = looks.front()->GetComponent<engine::MeshRenderer>();
   manager->bottomPillarTrans = top;
   manager->mainCharacters = std::move(looks);
+  manager->lookRadius = kBallRadius;
+  manager->lookMaterial = material;
   parts.manager = manager;
   return parts;
 }

@@ -10,6 +10,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/delegate.h"
+#include "engine/render/material.h"
 
 namespace engine {
 class MeshRenderer;
@@ -38,8 +39,12 @@ class HomeManager : public engine::Behaviour<HomeManager> {
   engine::Node* mainCharacterTrans = nullptr;
   // The pillar top the ball lands on; its node's height is the landing height, and it turns.
   engine::Node* bottomPillarTrans = nullptr;
-  // One look per character; only the selected one is shown.
+  // One slot per character, null until that look is built; only the selected one is shown.
+  // A change of character builds the new look on the ball node, at `lookRadius` in
+  // `lookMaterial` (the plain ball's).
   std::vector<engine::Node*> mainCharacters;
+  float lookRadius = 0.0f;
+  engine::MaterialPtr lookMaterial;
 
   // ---- fixed tuning ----
   float jumpVelocity = 20.0f;

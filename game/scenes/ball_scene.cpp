@@ -83,12 +83,16 @@ BallSceneParts BuildBallScene(engine::World& world, const BallTuning& tuning, en
   static_cast<PlayerTuning&>(*ball) = tuning;
   ball->playerMaterial = ballMaterial;
   ball->trailMaterial = trailMaterial;
-  for (int i = 0; i < CharacterModels::kCount; ++i) {
-    engine::Node* look = CharacterModels::Build(i, *ballNode, tuning.radius, ballMaterial);
-    ball->characters.push_back(look);
-    ball->playerColors.push_back(CharacterModels::SignatureColors()[static_cast<std::size_t>(i)]);
-  }
-  // Every look has the plain ball's height; its box, which never turns, is the one measured.
+  // Only the look on show is built; the ball builds another if the choice changes before its
+  // start. The plain ball is always there, hidden under any other look: every look has its
+  // height, and its box, which never turns, is the one measured.
+  ball->lookRadius = tuning.radius;
+  ball->characters.assign(CharacterModels::kCount, nullptr);
+  ball->playerColors = CharacterModels::SignatureColors();
+  ball->characters.front() = CharacterModels::Build(0, *ballNode, tuning.radius, ballMaterial);
+  if (const int selected = CharacterModels::Selected(); selected != 0)
+    ball->characters[static_cast<std::size_t>(selected)] =
+        CharacterModels::Build(selected, *ballNode, tuning.radius, ballMaterial);
   ball->meshRender = ball->characters.front()->GetComponent<engine::MeshRenderer>();
   ball->trailEffect = EffectTemplates::AddTrail(*ballNode, sizes, trailMaterial)->node();
   ball->fireEffect = EffectTemplates::AddFire(*ballNode, sizes, sprites);

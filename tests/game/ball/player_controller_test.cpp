@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/node.h"
+#include "engine/core/world.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -271,13 +272,39 @@ TEST_F(PlayerTest, APressOverTheInterfaceIsIgnored) {
   EXPECT_EQ(Standing(), 3u);
 }
 
-TEST_F(PlayerTest, OnlyTheSavedCharacterIsShown) {
+// The saved look is built and shown; the plain ball, which the landings measure, is built
+// hidden beside it; no other look is built at all.
+TEST_F(PlayerTest, OnlyTheSavedCharacterIsBuiltAndShown) {
   engine::Prefs::SetInt("selected_type", 5);
   Start(Group(2));
   ASSERT_EQ(player().characters.size(), static_cast<std::size_t>(CharacterModels::kCount));
   EXPECT_EQ(player().selected(), 5);
-  for (std::size_t i = 0; i < player().characters.size(); ++i)
-    EXPECT_EQ(player().characters[i]->activeSelf(), i == 5u) << "character " << i;
+  ASSERT_NE(player().characters[0], nullptr);
+  EXPECT_FALSE(player().characters[0]->activeSelf());
+  ASSERT_NE(player().characters[5], nullptr);
+  EXPECT_TRUE(player().characters[5]->activeSelf());
+  for (std::size_t i = 1; i < player().characters.size(); ++i)
+    EXPECT_EQ(player().characters[i] != nullptr, i == 5u) << "character " << i;
+}
+
+// A choice made after the scene was built (its look missing) is built on the ball as it starts.
+TEST(PlayerLooks, TheBallBuildsAMissingChosenLookAtItsStart) {
+  engine::Prefs::Install(engine::PrefsStore::OpenInMemory());
+  engine::Prefs::SetInt("selected_type", 7);
+  engine::World world;
+  engine::Node* node = world.CreateNode("Player");
+  auto* ball = node->AddComponent<PlayerController>();
+  ball->characters.assign(CharacterModels::kCount, nullptr);
+  ball->lookRadius = 0.3f;
+  ball->playerMaterial = engine::Material::Create("Custom/self-illumni-spec");
+  world.Frame(ball_test::kFrame);
+  engine::Node* look = ball->characters[7];
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(look->parent(), node);
+  EXPECT_TRUE(look->activeSelf());
+  const auto* renderer = look->GetComponent<engine::MeshRenderer>();
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_NEAR(renderer->mesh()->bounds().size().y, 2.0f * ball->lookRadius, 0.01f);
 }
 
 TEST_F(PlayerTest, ASavedCharacterThatDoesNotExistShowsTheDefaultBall) {

@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/storage/prefs_store.h"
+#include "game/ball/character_models.h"
 #include "game/foundation/event_manager.h"
 #include "game/foundation/player_prefs_controller.h"
 #include "game/home/home_ball_scene.h"
@@ -40,6 +41,10 @@ class HomeBallTest : public ::testing::Test {
     for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) world.Frame(kFrame);
   }
   engine::Node& ball() const { return *manager->mainCharacterTrans; }
+  bool Shown(std::size_t look) const {
+    const engine::Node* n = manager->mainCharacters[look];
+    return n && n->activeSelf();
+  }
   float PillarYaw() const { return manager->bottomPillarTrans->localEulerAngles().y; }
 
   engine::World world;
@@ -102,14 +107,35 @@ TEST_F(HomeBallTest, ThePillarTopTurnsThirtyDegreesASecond) {
   EXPECT_NEAR(PillarYaw() - before, HomeManager::kPillarTurnSpeed, 1.0f);
 }
 
-TEST_F(HomeBallTest, OnlyTheChosenCharactersLookIsShown) {
+// Only the plain ball (whose box measures the bounce) is built at first; a look is built on
+// the ball when it is first chosen, shown alone, and kept for the next time it is chosen.
+TEST_F(HomeBallTest, OnlyTheChosenCharactersLookIsBuiltAndShown) {
   HomeManager& m = Build();
-  ASSERT_GE(m.mainCharacters.size(), 4u);
-  EXPECT_TRUE(m.mainCharacters[0]->activeSelf());
+  ASSERT_EQ(m.mainCharacters.size(), static_cast<std::size_t>(CharacterModels::kCount));
+  EXPECT_TRUE(Shown(0));
+  for (std::size_t i = 1; i < m.mainCharacters.size(); ++i) EXPECT_EQ(m.mainCharacters[i], nullptr) << i;
+
   PlayerPrefsController::SetPlayerType(3);
   EventManager::GetInstance()->CallChangeCharacter();
-  for (std::size_t i = 0; i < m.mainCharacters.size(); ++i)
-    EXPECT_EQ(m.mainCharacters[i]->activeSelf(), i == 3) << i;
+  ASSERT_NE(m.mainCharacters[3], nullptr);
+  EXPECT_EQ(m.mainCharacters[3]->parent(), &ball());
+  for (std::size_t i = 0; i < m.mainCharacters.size(); ++i) EXPECT_EQ(Shown(i), i == 3) << i;
+
+  engine::Node* built = m.mainCharacters[3];
+  const std::size_t children = ball().childCount();
+  PlayerPrefsController::SetPlayerType(0);
+  EventManager::GetInstance()->CallChangeCharacter();
+  PlayerPrefsController::SetPlayerType(3);
+  EventManager::GetInstance()->CallChangeCharacter();
+  EXPECT_EQ(m.mainCharacters[3], built);
+  EXPECT_EQ(ball().childCount(), children);
+}
+
+TEST_F(HomeBallTest, AStoredChoiceIsBuiltWithTheScene) {
+  PlayerPrefsController::SetPlayerType(9);
+  HomeManager& m = Build();
+  ASSERT_NE(m.mainCharacters[0], nullptr);
+  for (std::size_t i = 0; i < m.mainCharacters.size(); ++i) EXPECT_EQ(Shown(i), i == 9) << i;
 }
 
 TEST_F(HomeBallTest, ASelectionWithNoSuchBallShowsTheDefaultBall) {
@@ -118,7 +144,7 @@ TEST_F(HomeBallTest, ASelectionWithNoSuchBallShowsTheDefaultBall) {
     PlayerPrefsController::SetPlayerType(stored);
     EventManager::GetInstance()->CallChangeCharacter();
     for (std::size_t i = 0; i < m.mainCharacters.size(); ++i)
-      EXPECT_EQ(m.mainCharacters[i]->activeSelf(), i == 0) << stored << " look " << i;
+      EXPECT_EQ(Shown(i), i == 0) << stored << " look " << i;
   }
 }
 
