@@ -14,6 +14,7 @@
 
 #include "alloc_counter.h"
 #include "app/autoplay.h"
+#include "callgrind_span.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -220,9 +221,11 @@ std::shared_ptr<game::GameData> PlainTower(int rings) {
   return DataWithTable({{"bands", nlohmann::json::array({band})}});
 }
 
-// Heap allocations (every malloc, so the C libraries' too) a frame of play makes once warm, on
-// towers of 13, 200 and 1,000 rings, with the ball bouncing (idle) or driven down through ring
-// after ring by a held finger (smashing). The goal is none from the game's own code.
+// Heap allocations (every malloc, so the C libraries' too) and the time a frame of play takes
+// once warm, on towers of 13, 50, 200 and 1,000 rings, with the ball bouncing (idle) or driven
+// down through ring after ring by a held finger (smashing). The goals: no allocation from the
+// game's own code, and a frame of the tallest tower costing about what one of 50 rings does
+// (only the rings in view are visited).
 //
 // Warm means what a player's second level sees: the free lists behind routine frames, shard
 // bodies and Bullet's proxies, the physics world's arrays and the renderer's lists hold what
@@ -268,10 +271,12 @@ void BM_SteadyAllocations(benchmark::State& state) {
   bench::ReportStacks(true);
   before = bench::AllocationCount();
   int64_t frames = 0;
+  VORLINTZ_CALLGRIND_TOGGLE();
   for (auto _ : state) {
     run.world.Frame(kFrame);
     ++frames;
   }
+  VORLINTZ_CALLGRIND_TOGGLE();
   const uint64_t allocations = bench::AllocationCount() - before;
   bench::ReportStacks(false);
   if (smashing) engine::Input::QueueRelease(finger);
@@ -282,7 +287,7 @@ void BM_SteadyAllocations(benchmark::State& state) {
 }
 // A fixed number of frames, so the smashing runs measure smashing rather than a finished level.
 BENCHMARK(BM_SteadyAllocations)
-    ->ArgsProduct({{13, 200, 1000}, {0, 1}})
+    ->ArgsProduct({{13, 50, 200, 1000}, {0, 1}})
     ->ArgNames({"rings", "smashing"})
     ->Iterations(60)
     ->Unit(benchmark::kMicrosecond);
