@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/render/render_column.h"
 
 namespace engine {
 
@@ -15,7 +16,10 @@ MeshRenderer::MeshRenderer(const MeshRenderer& other)
       material_(other.material_),
       tint_(other.tint_) {}
 
-MeshRenderer::~MeshRenderer() { RenderRegistry::Get().meshRenderers.Remove(slot_); }
+MeshRenderer::~MeshRenderer() {
+  RenderRegistry::Get().meshRenderers.Remove(slot_);
+  if (column_) column_->Forget(*this);
+}
 
 Material* MeshRenderer::material() {
   if (!material_) return nullptr;
@@ -44,8 +48,14 @@ const Bounds& MeshRenderer::bounds() const {
   return cache_.world;
 }
 
-void MeshRenderer::OnEnable() { RenderRegistry::Get().meshRenderers.Add(this, slot_); }
+void MeshRenderer::OnEnable() {
+  drawable_ = true;
+  if (!column_) RenderRegistry::Get().meshRenderers.Add(this, slot_);
+}
 
-void MeshRenderer::OnDisable() { RenderRegistry::Get().meshRenderers.Remove(slot_); }
+void MeshRenderer::OnDisable() {
+  drawable_ = false;
+  RenderRegistry::Get().meshRenderers.Remove(slot_);
+}
 
 }  // namespace engine

@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class RenderColumn;
+
 class MeshRenderer : public Behaviour<MeshRenderer> {
  public:
   MeshRenderer() = default;
@@ -53,6 +55,7 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
 
  private:
   friend class Renderer;
+  friend class RenderColumn;
   MeshPtr mesh_;
   MeshPtr drawnMesh_;
   glm::mat4 fromDrawn_{1.0f};
@@ -60,6 +63,11 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
   bool ownsMaterial_ = false;
   glm::vec4 tint_{1.0f};
   RegistrySlot slot_;
+  // Between OnEnable and OnDisable: drawn, from the flat list or from a column's slice.
+  bool drawable_ = false;
+  // The column that lists this renderer in place of the flat list, and the slice there.
+  RenderColumn* column_ = nullptr;
+  int columnSlice_ = -1;
 
   struct BoundsCache {
     const Node* node = nullptr;

@@ -11,6 +11,7 @@ class Camera;
 class Light;
 class MeshRenderer;
 class ParticleSystem;
+class RenderColumn;
 class SpriteRenderer;
 class TrailRenderer;
 
@@ -57,6 +58,8 @@ struct RenderRegistry {
   RegistryList<TrailRenderer> trails;
   RegistryList<Camera> cameras;
   RegistryList<Light> lights;
+  // Renderers listed in a column are in no other list: the renderer visits them through it.
+  RegistryList<RenderColumn> columns;
 
   static RenderRegistry& Get();
 };

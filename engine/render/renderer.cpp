@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include <glm/gtc/matrix_access.hpp>
 
@@ -13,6 +14,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_column.h"
 #include "engine/render/render_registry.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/trail_renderer.h"
@@ -101,6 +103,7 @@ void Renderer::BuildFrame() {
     return a->creationSeq() < b->creationSeq();
   });
   stats_.visibleRenderers = 0;
+  stats_.skippedRenderers = 0;
   for (const Camera* c : cameras_) BuildPass(*c);
   if (ui_ && !ui_->commands().empty()) frame_.ui = ui_;
 }
@@ -198,40 +201,54 @@ bool Renderer::Visible(const View& view, const Bounds& b) const {
   return true;
 }
 
+void Renderer::GatherMesh(const MeshRenderer& r, const View& view) {
+  if (!r.mesh_ || !r.material_) return;
+  const Material& mat = *r.material_;
+  if (mat.shader().kind() != ShaderKind::Surface) {
+    if (!loggedBackgroundOnMesh_) {
+      log::Error("MeshRenderer on '{}' uses the background shader '{}', which cannot draw meshes; skipped",
+                 r.node() ? r.node()->path() : "?", mat.shader().name());
+      loggedBackgroundOnMesh_ = true;
+    }
+    return;
+  }
+  const Bounds& b = r.bounds();
+  if (!Visible(view, b)) return;
+  ++stats_.visibleRenderers;
+  Item it;
+  it.kind = Item::Kind::Mesh;
+  it.object = &r;
+  it.seq = r.creationSeq();
+  if (mat.transparent()) {
+    it.k0 = kSortingOrderBias;
+    it.depth = glm::dot(b.center() - view.position, view.forward);
+    transparent_.push_back(it);
+  } else {
+    it.k0 = mat.shader().index();
+    it.k1 = mat.id();
+    it.k2 = r.drawnMesh()->id();
+    opaque_.push_back(it);
+  }
+}
+
 void Renderer::GatherOpaqueAndTransparent(const View& view) {
   opaque_.clear();
   transparent_.clear();
   RenderRegistry& reg = RenderRegistry::Get();
   auto depthOf = [&](const glm::vec3& p) { return glm::dot(p - view.position, view.forward); };
 
-  for (const MeshRenderer* r : reg.meshRenderers.items()) {
-    if (!r->mesh_ || !r->material_) continue;
-    const Material& mat = *r->material_;
-    if (mat.shader().kind() != ShaderKind::Surface) {
-      if (!loggedBackgroundOnMesh_) {
-        log::Error("MeshRenderer on '{}' uses the background shader '{}', which cannot draw meshes; skipped",
-                   r->node() ? r->node()->path() : "?", mat.shader().name());
-        loggedBackgroundOnMesh_ = true;
-      }
-      continue;
+  for (const MeshRenderer* r : reg.meshRenderers.items()) GatherMesh(*r, view);
+  // A column's slices out of view are skipped whole, their renderers never touched.
+  for (const RenderColumn* column : reg.columns.items()) {
+    const auto [first, last] = settings.frustumCulling ? column->VisibleRange(view.planes)
+                                                       : std::pair<int, int>{0, column->sliceCount()};
+    int visited = 0;
+    for (int i = first; i < last; ++i) {
+      for (const MeshRenderer* r : column->members(i))
+        if (r->drawable_) GatherMesh(*r, view);
+      visited += static_cast<int>(column->members(i).size());
     }
-    const Bounds& b = r->bounds();
-    if (!Visible(view, b)) continue;
-    ++stats_.visibleRenderers;
-    Item it;
-    it.kind = Item::Kind::Mesh;
-    it.object = r;
-    it.seq = r->creationSeq();
-    if (mat.transparent()) {
-      it.k0 = kSortingOrderBias;
-      it.depth = depthOf(b.center());
-      transparent_.push_back(it);
-    } else {
-      it.k0 = mat.shader().index();
-      it.k1 = mat.id();
-      it.k2 = r->drawnMesh()->id();
-      opaque_.push_back(it);
-    }
+    stats_.skippedRenderers += column->memberCount() - visited;
   }
   for (const SpriteRenderer* s : reg.sprites.items()) {
     if (s->color().a <= 0.0f) continue;

@@ -43,6 +43,8 @@ class Renderer : public Subsystem {
     double cpuMs = 0.0;
     int cameras = 0;
     int visibleRenderers = 0;
+    // Renderers in the slices of render columns out of view: skipped without a test.
+    int skippedRenderers = 0;
     int instances = 0;
   };
 
@@ -99,6 +101,7 @@ class Renderer : public Subsystem {
   void BuildLighting();
   void BuildPass(const Camera& camera);
   void GatherOpaqueAndTransparent(const View& view);
+  void GatherMesh(const MeshRenderer& r, const View& view);
   void EmitOpaque();
   void EmitTransparent(const View& view);
   void EmitMesh(const MeshRenderer& r);
