@@ -235,6 +235,7 @@ void IngameManager::SetUpPillarRotation() {
 void IngameManager::PlaceRings() {
   PoolManager* pool = PoolManager::Instance();
   engine::Node* pillar = centerPillarControl ? centerPillarControl->node() : nullptr;
+  engine::RenderColumn* column = pillar ? pillar->GetComponent<engine::RenderColumn>() : nullptr;
   groupMaterials_.reserve(listStackData_.size());
   stacks.reserve(static_cast<std::size_t>(std::max(totalStack_, 0)));
   for (const Kelvaro::StackData& group : listStackData_) {
@@ -262,6 +263,7 @@ void IngameManager::PlaceRings() {
       } else {
         ring->InitValues(yAngle, nullptr, material, deadlyStackPartMaterial, false);
       }
+      if (column) ring->JoinColumn(*column);
 
       nextStackPosition_ = n->position() - glm::vec3(0.0f, stackSpace, 0.0f);
       ++stackCount_;

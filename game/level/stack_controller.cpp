@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
@@ -74,6 +76,35 @@ void StackController::InitValues(float yAngle, const std::vector<int>* listDeadl
 
 void StackController::Scale() { StartRoutine(ScaleUp()); }
 
+engine::Bounds StackController::StandingReach() const {
+  engine::Bounds reach;
+  for (const StackPartController* part : stackPartControls) {
+    const engine::MeshRenderer* r = part ? part->meshRenderer : nullptr;
+    if (!r || !r->mesh()) continue;
+    const engine::Node* n = part->node();
+    glm::mat4 toRing = glm::mat4_cast(n->localRotation()) * glm::scale(glm::mat4(1.0f), n->localScale());
+    toRing[3] = glm::vec4(n->localPosition(), 1.0f);
+    if (n->parent() != node()) toRing = node()->worldToLocal() * n->localToWorld();
+    reach.Encapsulate(r->mesh()->bounds().Transformed(toRing));
+  }
+  if (reach.isEmpty()) return reach;
+  // A pulse grows the ring about its centre; two may overlap, one starting from the other's
+  // larger scale.
+  constexpr float kGrowth = kPulseScale * kPulseScale;
+  reach.Encapsulate(engine::Bounds::FromMinMax(reach.min * kGrowth, reach.max * kGrowth));
+  return reach;
+}
+
+void StackController::JoinColumn(engine::RenderColumn& column) {
+  if (column_) return;
+  const int slice = column.AddSlice(*node(), StandingReach());
+  if (slice < 0) return;
+  column_ = &column;
+  columnSlice_ = slice;
+  for (StackPartController* part : stackPartControls)
+    if (part && part->meshRenderer) column.Add(slice, *part->meshRenderer);
+}
+
 engine::Routine StackController::ScaleUp() {
   co_await engine::WaitSeconds{kPulseStepSeconds};
   const glm::vec3 before = node()->localScale();
@@ -88,6 +119,9 @@ void StackController::ShatterAllParts() {
     return;
   }
   shattered_ = true;
+  // The shards leave the ring's box: from now on each is culled on its own.
+  if (column_) column_->Release(columnSlice_);
+  column_ = nullptr;
   // An interrupted pulse must not set the scale back afterwards.
   StopAllRoutines();
   node()->SetLocalScale(scale_ * kShatterScale);

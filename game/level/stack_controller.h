@@ -10,8 +10,10 @@
 
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
+#include "engine/render/bounds.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_column.h"
 #include "game/level/level_enums.h"
 
 class StackPartController;
@@ -42,6 +44,12 @@ class StackController : public engine::Behaviour<StackController> {
                   bool isAlternate);
   // A short grow-and-back pulse: this ring is the ball's next target.
   void Scale();
+  // Lists the ring's segments in the pillar's render column, so the renderer skips the ring
+  // whole while it is out of view. Called once the ring stands in its place on the pillar.
+  void JoinColumn(engine::RenderColumn& column);
+  // The box, in the ring's own space, that its segments stay inside while it stands, pulses
+  // included.
+  engine::Bounds StandingReach() const;
   // Smashes the ring: its segments fly, it leaves the tower, and it is gone a second later.
   void ShatterAllParts();
   // The segment whose bounds centre is nearest to `ballPosition` (ties: the lower index);
@@ -75,6 +83,9 @@ class StackController : public engine::Behaviour<StackController> {
   engine::Routine CRDisableObject();
 
   glm::vec3 scale_{0.0f};
+  // Where the standing ring is listed for drawing; a smash takes it out (its shards fly).
+  engine::RenderColumn* column_ = nullptr;
+  int columnSlice_ = -1;
   int towerIndex_ = -1;
   float yAngle_ = 0.0f;
   bool shattered_ = false;

@@ -13,6 +13,7 @@
 #include "engine/render/mesh_primitives.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_column.h"
 #include "game/effects/effect_manager.h"
 #include "game/level/center_pillar_controller.h"
 #include "game/level/ingame_manager.h"
@@ -150,6 +151,9 @@ void BuildIngameScene(engine::World& world, const GameData& data) {
                              [&] { return Kelvaro::BuildPillarMesh(pillarRadius); }),
       Surface(kPillarColor));
   auto* pillarControl = pillar->AddComponent<CenterPillarController>();
+  // The level lists the standing rings here by height, so a frame draws and transforms only
+  // the few in view, however tall the tower.
+  pillar->AddComponent<engine::RenderColumn>();
 
   // The cap is not a child of the pillar: the pillar's node is stretched to the tower's height.
   engine::Node* cap = world.CreateNode("PillarCap");
