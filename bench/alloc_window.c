@@ -8,7 +8,9 @@
 //   ALLOC_FROM=5 ALLOC_TO=15 LD_PRELOAD=./alloc_window.so vorlintz ...
 //
 // ALLOC_FROM and ALLOC_TO are seconds since start. ALLOC_STACKS=FILE also writes the stack of
-// each of the game's own allocations there. The result goes to standard error at exit.
+// each of the game's own allocations there, ALLOC_DRIVER_STACKS=FILE those of the graphics and
+// window stack (with the game's frames that led there). The result goes to standard error at
+// exit.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -31,6 +33,7 @@ void __libc_free(void* p);
 static double gFrom = 1e30, gTo = 1e30, gStart;
 static pid_t gMain;
 static int gStacksFd = -1;
+static int gDriverStacksFd = -1;
 static unsigned long gDriver, gGame, gFrames;
 static __thread int tBusy;
 
@@ -79,6 +82,11 @@ static void Count(void) {
   }
   if (whose) {
     ++gDriver;
+    if (gDriverStacksFd >= 0) {
+      static const char kLine[] = "alloc\n";
+      (void)!write(gDriverStacksFd, kLine, sizeof kLine - 1);
+      backtrace_symbols_fd(frames + 1, n - 1, gDriverStacksFd);
+    }
   } else {
     ++gGame;
     if (gStacksFd >= 0) {
@@ -134,6 +142,8 @@ __attribute__((constructor)) static void Start(void) {
   if (from) gFrom = atof(from);
   if (to) gTo = atof(to);
   if (stacks) gStacksFd = open(stacks, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const char* driverStacks = getenv("ALLOC_DRIVER_STACKS");
+  if (driverStacks) gDriverStacksFd = open(driverStacks, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   void* warm[1];
   tBusy = 1;
   backtrace(warm, 1);  // loads the unwinder before anything is counted
