@@ -1,5 +1,7 @@
 #include "engine/core/component.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/time.h"
@@ -70,16 +72,33 @@ void Component::CancelInvokes() {
     if (inv.owner == this) inv.owner = nullptr;
 }
 
-Node* Remap::operator()(Node* original) const {
+namespace {
+
+template <class T>
+T* Lookup(const std::vector<std::pair<const T*, T*>>& sorted, T* original) {
   if (!original) return nullptr;
-  auto it = nodes_.find(original);
-  return it == nodes_.end() ? original : it->second;
+  const auto it =
+      std::lower_bound(sorted.begin(), sorted.end(), original,
+                       [](const std::pair<const T*, T*>& e, const T* key) { return e.first < key; });
+  return it != sorted.end() && it->first == original ? it->second : original;
 }
 
-Component* Remap::MapComponent(Component* original) const {
-  if (!original) return nullptr;
-  auto it = components_.find(original);
-  return it == components_.end() ? original : it->second;
+template <class T>
+void SortByOriginal(std::vector<std::pair<const T*, T*>>& entries) {
+  std::sort(
+      entries.begin(), entries.end(),
+      [](const std::pair<const T*, T*>& a, const std::pair<const T*, T*>& b) { return a.first < b.first; });
+}
+
+}  // namespace
+
+Node* Remap::operator()(Node* original) const { return Lookup(nodes_, original); }
+
+Component* Remap::MapComponent(Component* original) const { return Lookup(components_, original); }
+
+void Remap::Seal() {
+  SortByOriginal(nodes_);
+  SortByOriginal(components_);
 }
 
 }  // namespace engine

@@ -18,7 +18,8 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/core/routine.h"
 
@@ -41,8 +42,11 @@ class Remap {
  private:
   friend class Node;
   Component* MapComponent(Component* original) const;
-  std::unordered_map<const Node*, Node*> nodes_;
-  std::unordered_map<const Component*, Component*> components_;
+  // Sorted by original once the copy is complete: a ring's copy maps a few dozen objects, and
+  // two flat arrays cost two allocations where a hash map costs one per entry.
+  void Seal();
+  std::vector<std::pair<const Node*, Node*>> nodes_;
+  std::vector<std::pair<const Component*, Component*>> components_;
 };
 
 enum TickFlags : uint8_t { kTickNone = 0, kTickUpdate = 1, kTickLateUpdate = 2, kTickFixedUpdate = 4 };

@@ -170,18 +170,31 @@ void Node::ReserveComponents(std::size_t count) {
 
 std::unique_ptr<Node> Node::CloneTree() const {
   Remap remap;
+  std::size_t nodes = 0;
+  std::size_t components = 0;
+  CountTree(nodes, components);
+  remap.nodes_.reserve(nodes);
+  remap.components_.reserve(components);
   auto copy = CreateDetached(name_);
   CloneInto(*copy, remap);
   // References are fixed only once the whole tree exists, so a component may point at a
-  // sibling or a descendant that was copied after it.
-  std::vector<Component*> all;
-  copy->GetComponentsInChildren<Component>(all, true);
-  for (Component* c : all) c->RemapReferences(remap);
+  // sibling or a descendant that was copied after it; they are fixed in the order copied.
+  std::vector<Component*> copied;
+  copied.reserve(components);
+  for (const auto& entry : remap.components_) copied.push_back(entry.second);
+  remap.Seal();
+  for (Component* c : copied) c->RemapReferences(remap);
   return copy;
 }
 
+void Node::CountTree(std::size_t& nodes, std::size_t& components) const {
+  ++nodes;
+  components += components_.size();
+  for (const auto& ch : children_) ch->CountTree(nodes, components);
+}
+
 void Node::CloneInto(Node& copy, Remap& remap) const {
-  remap.nodes_[this] = &copy;
+  remap.nodes_.emplace_back(this, &copy);
   copy.localPosition_ = localPosition_;
   copy.localRotation_ = localRotation_;
   copy.localScale_ = localScale_;
@@ -189,10 +202,11 @@ void Node::CloneInto(Node& copy, Remap& remap) const {
   copy.ReserveComponents(components_.size());
   for (const auto& c : components_) {
     std::unique_ptr<Component> cc = c->Clone();
-    remap.components_[c.get()] = cc.get();
+    remap.components_.emplace_back(c.get(), cc.get());
     cc->node_ = &copy;
     copy.components_.push_back(std::move(cc));
   }
+  copy.children_.reserve(children_.size());
   for (const auto& ch : children_) {
     auto chCopy = CreateDetached(ch->name_);
     chCopy->parent_ = &copy;

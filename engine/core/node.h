@@ -137,6 +137,7 @@ class Node {
   void SetWorldRecursive(World* w);
   std::unique_ptr<Node> DetachFromParent();
   void CloneInto(Node& copy, Remap& remap) const;
+  void CountTree(std::size_t& nodes, std::size_t& components) const;
 
   std::string name_;
   World* world_ = nullptr;
