@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/render/mesh_cache.h"
 #include "engine/render/null_backend.h"
 #include "engine/render/renderer.h"
 #include "engine/storage/prefs_store.h"
@@ -97,6 +98,8 @@ void BuildLevel(benchmark::State& state, const std::shared_ptr<const game::GameD
   state.counters["nodes"] = static_cast<double>(nodes);
   state.counters["heap_KiB"] = heapBytes / static_cast<double>(builds) / 1024.0;
   state.counters["allocs"] = static_cast<double>(allocations) / static_cast<double>(builds);
+  // The run's generated meshes: a build that regenerated any would make this grow.
+  state.counters["meshes"] = static_cast<double>(engine::MeshCache::size());
 }
 
 void BM_BuildTallestTower(benchmark::State& state) {
