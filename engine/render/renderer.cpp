@@ -222,6 +222,8 @@ void Renderer::GatherMesh(const MeshRenderer& r, const View& view) {
   if (mat.transparent()) {
     it.k0 = kSortingOrderBias;
     it.depth = glm::dot(b.center() - view.position, view.forward);
+    it.batchMaterial = &mat;
+    it.batchSource = r.drawnMesh().get();
     transparent_.push_back(it);
   } else {
     it.k0 = mat.shader().index();
@@ -261,6 +263,8 @@ void Renderer::GatherOpaqueAndTransparent(const View& view) {
     it.seq = s->creationSeq();
     it.k0 = static_cast<uint32_t>(s->sortingOrder()) + kSortingOrderBias;
     it.depth = depthOf(s->node() ? s->node()->position() : glm::vec3(0.0f));
+    it.batchMaterial = s->material().get();
+    it.batchSource = s->texture().get();
     transparent_.push_back(it);
   }
   for (const ParticleSystem* ps : reg.particleSystems.items()) {
@@ -274,6 +278,8 @@ void Renderer::GatherOpaqueAndTransparent(const View& view) {
     it.seq = ps->creationSeq();
     it.k0 = kSortingOrderBias;
     it.depth = depthOf(b.center());
+    it.batchMaterial = ps->material().get();
+    it.batchSource = ps->texture().get();
     transparent_.push_back(it);
   }
   for (const TrailRenderer* t : reg.trails.items()) {
@@ -291,6 +297,40 @@ void Renderer::GatherOpaqueAndTransparent(const View& view) {
             [](const Item& a, const Item& b) { return ItemLessOpaque(a, b); });
   std::sort(transparent_.begin(), transparent_.end(),
             [](const Item& a, const Item& b) { return ItemLessTransparent(a, b); });
+  GroupTransparentBatches();
+}
+
+// Transparent things that draw alike (one material with one mesh or texture: the fading rings
+// of a run of fiery smashes, the particle systems of one effect) are drawn together, at the
+// place of the farthest of them, so their number never adds draw calls. Among themselves they
+// stay farthest first; only their order against other kinds of transparent things near them
+// can change, where small, short-lived effects overlap.
+void Renderer::GroupTransparentBatches() {
+  batchHeads_.clear();
+  bool joinedAny = false;
+  for (std::size_t i = 0; i < transparent_.size(); ++i) {
+    Item& it = transparent_[i];
+    it.order = static_cast<uint32_t>(i);
+    it.batchRank = it.order;
+    if (!it.batchMaterial) continue;
+    bool joined = false;
+    for (const uint32_t h : batchHeads_) {
+      const Item& head = transparent_[h];
+      if (head.k0 == it.k0 && head.batchMaterial == it.batchMaterial && head.batchSource == it.batchSource &&
+          head.kind == it.kind) {
+        it.batchRank = head.batchRank;
+        joined = true;
+        joinedAny = true;
+        break;
+      }
+    }
+    if (!joined) batchHeads_.push_back(it.order);
+  }
+  if (!joinedAny) return;
+  std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) {
+    if (a.batchRank != b.batchRank) return a.batchRank < b.batchRank;
+    return a.order < b.order;
+  });
 }
 
 void Renderer::EmitMesh(const MeshRenderer& r) {

@@ -83,6 +83,11 @@ class Renderer : public Subsystem {
     uint64_t seq = 0;
     enum class Kind : uint8_t { Mesh, Sprite, Particles, Trail } kind = Kind::Mesh;
     const void* object = nullptr;
+    // Transparent: what it draws with (material, and mesh or texture); nullptr never batches.
+    const void* batchMaterial = nullptr;
+    const void* batchSource = nullptr;
+    // Transparent: the place of its batch in the drawing order, then its own.
+    uint32_t batchRank = 0, order = 0;
   };
   struct View {
     glm::mat4 viewProj{1.0f};
@@ -102,6 +107,7 @@ class Renderer : public Subsystem {
   void BuildPass(const Camera& camera);
   void GatherOpaqueAndTransparent(const View& view);
   void GatherMesh(const MeshRenderer& r, const View& view);
+  void GroupTransparentBatches();
   void EmitOpaque();
   void EmitTransparent(const View& view);
   void EmitMesh(const MeshRenderer& r);
@@ -118,6 +124,7 @@ class Renderer : public Subsystem {
   RenderFrame frame_;
   std::vector<Item> opaque_;
   std::vector<Item> transparent_;
+  std::vector<uint32_t> batchHeads_;
   std::vector<Camera*> cameras_;
   std::vector<ScreenshotRequest> screenshots_;
   std::vector<ScreenshotRequest> serving_;

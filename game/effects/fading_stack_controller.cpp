@@ -15,10 +15,8 @@ void FadingStackController::StartFade(float scaleFactor, float fadingTime) {
   node()->SetLocalScale(glm::vec3(1.0f));
   startScale_ = node()->localScale();
   endScale_ = {startScale_.x * scaleFactor, 0.0f, startScale_.z * scaleFactor};
-  // The renderer's own material: fading it leaves every other ring of the pool alone.
-  engine::Material* material = render ? render->material() : nullptr;
-  startColor_ = material ? material->color() : glm::vec4(1.0f);
-  endColor_ = glm::vec4(glm::vec3(startColor_), 0.0f);
+  // The fade is the renderer's tint: every ring of the pool keeps the one shared material, so
+  // the rings on screen at once draw together in one instanced call.
   // The first step belongs to the frame that starts the fade.
   Apply(fade_.Start(fadingTime));
 }
@@ -33,12 +31,11 @@ void FadingStackController::Update() {
 
 void FadingStackController::Apply(float p) {
   node()->SetLocalScale(startScale_ + (endScale_ - startScale_) * p);
-  if (engine::Material* material = render ? render->material() : nullptr)
-    material->SetColor(startColor_ + (endColor_ - startColor_) * p);
+  if (render) render->SetTint({1.0f, 1.0f, 1.0f, 1.0f - p});
 }
 
 void FadingStackController::Finish() {
   node()->SetActive(false);
   // Back to the colour it started from, so the next use starts the same.
-  if (engine::Material* material = render ? render->material() : nullptr) material->SetColor(startColor_);
+  if (render) render->SetTint(glm::vec4(1.0f));
 }

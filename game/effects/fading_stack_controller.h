@@ -19,7 +19,8 @@ class FadingStackController : public engine::Behaviour<FadingStackController> {
   engine::MeshRenderer* render = nullptr;
 
   // Starts the fade from scale 1: the ring grows to `scaleFactor` times its width while its
-  // height goes to 0 and its colour to transparent, over `fadingTime` seconds.
+  // height goes to 0 and its colour to transparent (through the renderer's tint), over
+  // `fadingTime` seconds.
   void StartFade(float scaleFactor, float fadingTime);
   bool fading() const { return fade_.running(); }
 
@@ -34,6 +35,4 @@ class FadingStackController : public engine::Behaviour<FadingStackController> {
   FrameFade fade_;
   glm::vec3 startScale_{1.0f};
   glm::vec3 endScale_{1.0f};
-  glm::vec4 startColor_{1.0f};
-  glm::vec4 endColor_{1.0f};
 };

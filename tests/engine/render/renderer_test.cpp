@@ -155,6 +155,32 @@ TEST_F(RendererTest, TransparentRenderersDrawAfterOpaqueFarthestFirst) {
   EXPECT_EQ(cmds[2].material, fadeNear.get());
 }
 
+TEST_F(RendererTest, TransparentRenderersThatDrawAlikeJoinTheFarthestOfThem) {
+  auto mesh = engine::primitives::Box();
+  auto ring = engine::Material::Create("Unlit/Color");
+  ring->SetTransparent(true);
+  auto other = engine::Material::Create("Unlit/Color");
+  other->SetTransparent(true);
+  // Far to near: ring, other, ring, other, ring. Each material's renderers draw as one
+  // instanced call where its farthest renderer stands, farthest first inside it.
+  AddRenderer("ring far", mesh, ring, {0, 0, 20})->SetTint({1, 1, 1, 0.2f});
+  AddRenderer("other far", mesh, other, {0, 0, 16});
+  AddRenderer("ring mid", mesh, ring, {0, 0, 12})->SetTint({1, 1, 1, 0.5f});
+  AddRenderer("other near", mesh, other, {0, 0, 8});
+  AddRenderer("ring near", mesh, ring, {0, 0, 4})->SetTint({1, 1, 1, 0.8f});
+  Step();
+  const auto& frame = renderer.lastFrame();
+  ASSERT_EQ(frame.commands.size(), 2u);
+  EXPECT_EQ(frame.commands[0].material, ring.get());
+  EXPECT_EQ(frame.commands[0].count, 3u);
+  EXPECT_EQ(frame.commands[1].material, other.get());
+  EXPECT_EQ(frame.commands[1].count, 2u);
+  const uint32_t first = frame.commands[0].first;
+  EXPECT_FLOAT_EQ(frame.instances[first].color.a, 0.2f);
+  EXPECT_FLOAT_EQ(frame.instances[first + 1].color.a, 0.5f);
+  EXPECT_FLOAT_EQ(frame.instances[first + 2].color.a, 0.8f);
+}
+
 TEST_F(RendererTest, SpritesWithOneTextureShareADynamicBatch) {
   auto tex = std::make_shared<engine::Texture>("splash", 2, 2, std::vector<uint8_t>(16, 255));
   for (int i = 0; i < 4; ++i) {

@@ -126,10 +126,11 @@ TEST_F(EffectsTest, AFadingRingGrowsFlattensAndFadesInHalfASecondThenComesBackFr
   effects->CreateFadingStackEffect({0.0f, -3.0f, 4.0f});
   ASSERT_EQ(effects->listFadingStackControl().size(), 1u);
   FadingStackController* fade = effects->listFadingStackControl()[0];
-  engine::Material* material = fade->render->material();
-  const glm::vec4 startColor =
-      effects->fadingStackTemplate->GetComponent<engine::MeshRenderer>()->sharedMaterial()->color();
-  EXPECT_LT(material->color().a, startColor.a) << "the first step did not fade";
+  engine::MeshRenderer* render = fade->render;
+  // Faded through the tint: the pool's rings keep one material and so one draw call.
+  EXPECT_EQ(render->sharedMaterial(),
+            effects->fadingStackTemplate->GetComponent<engine::MeshRenderer>()->sharedMaterial());
+  EXPECT_LT(render->tint().a, 1.0f) << "the first step did not fade";
   EXPECT_EQ(fade->node()->position(), glm::vec3(0.0f, -3.0f, 4.0f));
   EXPECT_LT(fade->node()->localScale().y, 1.0f);
   EXPECT_GT(fade->node()->localScale().y, 0.9f) << "it did not start from scale 1";
@@ -141,7 +142,7 @@ TEST_F(EffectsTest, AFadingRingGrowsFlattensAndFadesInHalfASecondThenComesBackFr
     ++frames;
     if (Active(fade)) {
       lastScale = fade->node()->localScale();
-      lastColor = material->color();
+      lastColor = render->tint();
     }
     return !Active(fade);
   }));
@@ -150,7 +151,7 @@ TEST_F(EffectsTest, AFadingRingGrowsFlattensAndFadesInHalfASecondThenComesBackFr
   EXPECT_NEAR(lastScale.z, EffectManager::kFadingScaleFactor, 1e-4f);
   EXPECT_NEAR(lastScale.y, 0.0f, 1e-5f);
   EXPECT_NEAR(lastColor.a, 0.0f, 1e-5f) << "it ended visible";
-  EXPECT_EQ(material->color(), startColor) << "the colour was not put back for the next use";
+  EXPECT_EQ(render->tint(), glm::vec4(1.0f)) << "the colour was not put back for the next use";
 
   effects->CreateFadingStackEffect({0.0f, -5.0f, 4.0f});
   ASSERT_EQ(effects->listFadingStackControl().size(), 1u);
