@@ -173,8 +173,10 @@ bool GlBackend::Init() {
   glDepthFunc(GL_LEQUAL);
   glPolygonOffset(-1.0f, -1.0f);
 
-  const gl::ShaderSource& ui = gl::UiShaderSource();
-  if (!Build(ui_, "UI", ui.vertex, ui.fragment)) return false;
+  // The atlas program draws nearly every interface; the others are built when first needed.
+  const gl::ShaderSource& ui = gl::UiShaderSource(gl::UiProgram::Paged);
+  ui_[0].tried = true;
+  if (!Build(ui_[0], "UI", ui.vertex, ui.fragment)) return false;
   return gl::Check("GL backend set-up");
 }
 
@@ -187,7 +189,8 @@ GlBackend::~GlBackend() {
   }
   for (Program& p : programs_)
     if (p.id) glDeleteProgram(p.id);
-  if (ui_.id) glDeleteProgram(ui_.id);
+  for (Program& p : ui_)
+    if (p.id) glDeleteProgram(p.id);
   glDeleteTextures(1, &whiteTexture_);
   for (StreamBuffer* b : {&instances_, &dynamicVertices_, &dynamicIndices_, &uiVertices_, &uiIndices_})
     glDeleteBuffers(1, &b->id);
@@ -246,7 +249,6 @@ bool GlBackend::Build(Program& p, const char* label, const char* vertex, const c
   p.mainTex = glGetUniformLocation(prog, "u_MainTex");
   p.screenSize = glGetUniformLocation(prog, "u_ScreenSize");
   p.glyphTex = glGetUniformLocation(prog, "u_GlyphTex");
-  p.paged = glGetUniformLocation(prog, "u_Paged");
   glUseProgram(prog);
   boundProgram_ = prog;
   if (p.mainTex >= 0) glUniform1i(p.mainTex, 0);
@@ -655,13 +657,7 @@ void GlBackend::DrawUi(const RenderFrame& frame) {
   Upload(uiVertices_, GL_ARRAY_BUFFER, ui->vertices().data(), ui->vertices().size() * sizeof(UiVertex));
   Upload(uiIndices_, GL_ELEMENT_ARRAY_BUFFER, ui->indices().data(), ui->indices().size() * sizeof(uint32_t));
   glViewport(0, 0, frame.drawableSize.x, frame.drawableSize.y);
-  if (boundProgram_ != ui_.id) {
-    glUseProgram(ui_.id);
-    boundProgram_ = ui_.id;
-  }
-  if (ui_.screenSize >= 0)
-    glUniform2f(ui_.screenSize, static_cast<float>(frame.windowSize.x),
-                static_cast<float>(frame.windowSize.y));
+  ++uiStamp_;
   SetBlend(Blend::Alpha);
   SetDepth(false, false);
   SetCull(false);
@@ -685,17 +681,37 @@ void GlBackend::DrawUi(const RenderFrame& frame) {
       glDisable(GL_SCISSOR_TEST);
       scissor = false;
     }
-    const bool paged = c.glyphs != nullptr;
-    if (paged) BindGlyphTexture(c.glyphs);
-    if (ui_.paged >= 0 && paged != uiPaged_) {
-      glUniform1i(ui_.paged, paged ? 1 : 0);
-      uiPaged_ = paged;
-    }
-    BindTexture(c.texture);
+    if (!UseUiProgram(c, frame)) continue;
+    if (c.glyphs) BindGlyphTexture(c.glyphs);
+    if (c.texture) BindTexture(c.texture);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
                    Offset(static_cast<std::size_t>(c.firstIndex) * sizeof(uint32_t)));
   }
   if (scissor) glDisable(GL_SCISSOR_TEST);
+}
+
+bool GlBackend::UseUiProgram(const UiDrawList::Command& c, const RenderFrame& frame) {
+  const gl::UiProgram kind = c.glyphs    ? gl::UiProgram::Paged
+                             : c.texture ? gl::UiProgram::Texture
+                                         : gl::UiProgram::Solid;
+  Program& p = ui_[static_cast<int>(kind)];
+  if (!p.tried) {
+    p.tried = true;
+    const gl::ShaderSource& src = gl::UiShaderSource(kind);
+    Build(p, kind == gl::UiProgram::Solid ? "UI solid" : "UI texture", src.vertex, src.fragment);
+  }
+  if (!p.id) return false;
+  if (boundProgram_ != p.id) {
+    glUseProgram(p.id);
+    boundProgram_ = p.id;
+  }
+  if (p.passStamp != uiStamp_) {
+    p.passStamp = uiStamp_;
+    if (p.screenSize >= 0)
+      glUniform2f(p.screenSize, static_cast<float>(frame.windowSize.x),
+                  static_cast<float>(frame.windowSize.y));
+  }
+  return true;
 }
 
 bool GlBackend::ReadPixels(PixelImage& out) {

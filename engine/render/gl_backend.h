@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/gl_shader_sources.h"
 #include "engine/render/gpu_release_queue.h"
 #include "engine/render/render_backend.h"
 
@@ -34,7 +35,7 @@ class GlBackend : public RenderBackend {
     uint32_t id = 0;
     bool tried = false;
     int viewProj = -1, cameraPos = -1, sunDir = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1;
-    int mainTex = -1, screenSize = -1, glyphTex = -1, paged = -1;
+    int mainTex = -1, screenSize = -1, glyphTex = -1;
     std::vector<int> properties;  // by the shader's property order
     bool linearColors = false;
     uint32_t passStamp = 0;  // frame uniforms are set once per pass
@@ -70,6 +71,8 @@ class GlBackend : public RenderBackend {
   void DrawMeshCommand(const DrawCommand& c);
   void DrawDynamicCommand(const DrawCommand& c);
   void DrawUi(const RenderFrame& frame);
+  // The UI program for a command (built on first use), bound with this frame's screen size.
+  bool UseUiProgram(const UiDrawList::Command& c, const RenderFrame& frame);
   // Binds the framebuffer that draws into a render-target texture, making it on first use;
   // false (logged once) when the driver refuses it.
   bool BindTarget(Texture& target);
@@ -77,8 +80,9 @@ class GlBackend : public RenderBackend {
 
   Window& window_;
   uint32_t context_ = 0;
-  std::vector<Program> programs_;  // by Shader::index()
-  Program ui_;
+  std::vector<Program> programs_;    // by Shader::index()
+  Program ui_[gl::kUiProgramCount];  // by gl::UiProgram
+  uint32_t uiStamp_ = 0;             // frames, for the UI programs' screen size
   uint32_t whiteTexture_ = 0;
   uint32_t emptyVao_ = 0;
   uint32_t dynamicVao_ = 0;
@@ -99,7 +103,6 @@ class GlBackend : public RenderBackend {
   uint32_t boundProgram_ = 0;
   uint32_t boundTexture_ = 0;
   uint32_t boundGlyphTexture_ = 0;
-  bool uiPaged_ = false;  // the UI program's u_Paged (false after linking)
   Blend blend_ = Blend::Unknown;
   int depthTest_ = -1, depthWrite_ = -1, cull_ = -1, depthOffset_ = -1;
 };

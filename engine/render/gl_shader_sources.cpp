@@ -171,22 +171,41 @@ void main() {
 }
 )";
 
-// highp: page coordinates must resolve single texels of a 2048-texel page.
-constexpr const char* kUiFragment = R"(#version 300 es
+// highp: page coordinates must resolve single texels of a 2048-texel page. A software
+// rasteriser runs both sides of a per-pixel branch, so the paged program pays two samples a
+// pixel; what needs fewer draws through the programs below.
+constexpr const char* kUiPagedFragment = R"(#version 300 es
 precision highp float;
 in vec2 v_UV;
 in vec4 v_Color;
 uniform sampler2D u_MainTex;
 // Atlas commands: u from 2 on reads the glyph page (single channel, sampled as white).
 uniform sampler2D u_GlyphTex;
-uniform bool u_Paged;
 out vec4 o_Color;
 void main() {
-  if (u_Paged && v_UV.x >= 2.0)
+  if (v_UV.x >= 2.0)
     o_Color = texture(u_GlyphTex, v_UV - vec2(2.0, 0.0)) * v_Color;
   else
     o_Color = texture(u_MainTex, v_UV) * v_Color;
 }
+)";
+
+// A texture the atlas did not take (a render target, a nearest-filtered image).
+constexpr const char* kUiTextureFragment = R"(#version 300 es
+precision highp float;
+in vec2 v_UV;
+in vec4 v_Color;
+uniform sampler2D u_MainTex;
+out vec4 o_Color;
+void main() { o_Color = texture(u_MainTex, v_UV) * v_Color; }
+)";
+
+// Solid colour (veils over the whole screen): nothing to sample.
+constexpr const char* kUiSolidFragment = R"(#version 300 es
+precision mediump float;
+in vec4 v_Color;
+out vec4 o_Color;
+void main() { o_Color = v_Color; }
 )";
 
 #undef VZ_FRAGMENT_PRELUDE
@@ -206,7 +225,8 @@ constexpr Entry kSources[] = {
     {"Skybox/Gradient", {kBackgroundVertex, kGradientFragment}},
 };
 
-constexpr ShaderSource kUi{kUiVertex, kUiFragment};
+constexpr ShaderSource kUi[] = {
+    {kUiVertex, kUiPagedFragment}, {kUiVertex, kUiTextureFragment}, {kUiVertex, kUiSolidFragment}};
 
 }  // namespace
 
@@ -216,7 +236,7 @@ const ShaderSource* FindShaderSource(std::string_view shaderName) {
   return nullptr;
 }
 
-const ShaderSource& UiShaderSource() { return kUi; }
+const ShaderSource& UiShaderSource(UiProgram program) { return kUi[static_cast<int>(program)]; }
 
 float SrgbToLinear(float c) { return std::pow(std::max(c, 0.0f), 2.2f); }
 

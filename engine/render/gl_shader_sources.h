@@ -22,7 +22,10 @@ float SrgbToLinear(float c);
 
 // nullptr for a shader name the GL backend has no program for.
 const ShaderSource* FindShaderSource(std::string_view shaderName);
-// The UI's own program: window-pixel positions, texture times vertex colour.
-const ShaderSource& UiShaderSource();
+// The UI's own programs: window-pixel positions, texture times vertex colour. Paged reads the
+// atlas (its sprite page, and its glyph page from u = 2 on), Texture one texture, Solid none.
+enum class UiProgram { Paged, Texture, Solid };
+inline constexpr int kUiProgramCount = 3;
+const ShaderSource& UiShaderSource(UiProgram program);
 
 }  // namespace engine::gl

@@ -1,6 +1,7 @@
 #include "engine/render/ui_draw_list.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/log.h"
 
@@ -8,6 +9,15 @@ namespace engine {
 namespace {
 // Quads are two triangles sharing the top-left to bottom-right diagonal.
 constexpr uint32_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+// A solid-colour quad at least this large (window pixels) draws apart, through the program
+// that samples nothing: a veil over the screen costs a pixel shader a quarter of what the
+// atlas program's two samples do, which is worth a draw call.
+constexpr float kSolidApartArea = 256.0f * 256.0f;
+
+float QuadArea(const UiVertex* q) {
+  const glm::vec2 a = q[2].position - q[0].position, b = q[3].position - q[1].position;
+  return 0.5f * std::fabs(a.x * b.y - a.y * b.x);
+}
 
 glm::ivec4 Intersect(const glm::ivec4& a, const glm::ivec4& b) {
   const int x0 = std::max(a.x, b.x);
@@ -130,9 +140,13 @@ void UiDrawList::AddTriangles(Texture* texture, const UiVertex* vertices, uint32
       clip = glm::ivec4{0, 0, 0, 0};
     }
   }
+  // Nothing of it would show: no pixel pays for it.
+  if (std::all_of(scratch_.begin(), scratch_.end(), [](const UiVertex& v) { return v.color.a <= 0.0f; }))
+    return;
   Texture* drawn = texture;
   UiAtlas::Placement place;
-  if (atlasEnabled_) {
+  const bool solidApart = quad && texture == nullptr && QuadArea(scratch_.data()) >= kSolidApartArea;
+  if (atlasEnabled_ && !solidApart) {
     // Coordinates outside [0, 1] clamp at the texture's edge, which a page cannot copy.
     constexpr float kSlack = 1e-4f;
     bool inside = true;

@@ -4,7 +4,9 @@
 // after the 3D scene with alpha blending. Images and glyphs go through the list's atlas, and
 // clipped axis-aligned quads are cut to their clip rectangle here, so a whole interface is
 // usually one draw call; what cannot (a texture the atlas will not take, a rotated or shaded
-// quad inside a scroll view's clip) starts a command of its own with its texture or scissor.
+// quad inside a scroll view's clip) starts a command of its own with its texture or scissor,
+// and so does a large solid-colour quad (a veil), which then needs no texture at all.
+// Geometry whose every corner is fully transparent is left out.
 #include <cstdint>
 #include <vector>
 
@@ -24,7 +26,7 @@ struct UiVertex {
 class UiDrawList {
  public:
   struct Command {
-    // nullptr: solid colour. For a command drawn from the atlas, its sprite page, with
+    // nullptr: solid colour (nothing sampled). For a command drawn from the atlas, its sprite page, with
     // `glyphs` its glyph page (whose vertices have u shifted by UiAtlas::kGlyphPageU).
     Texture* texture = nullptr;
     Texture* glyphs = nullptr;

@@ -102,6 +102,32 @@ TEST(UiDrawListTest, ImagesGlyphsAndSolidColourShareOneAtlasCommand) {
   EXPECT_EQ(PageTexel(list.atlas().spritePage(), v[8].uv)[0], 255);
 }
 
+TEST(UiDrawListTest, AVeilDrawsApartWithoutATextureAndInvisibleQuadsAreLeftOut) {
+  engine::Texture icon = Pattern("icon", 5, 7);
+  UiDrawList list;
+  list.Clear();
+  const auto rect = [&](float w, float h, float alpha) {
+    const glm::vec4 c{0, 0, 0, alpha};
+    const UiVertex q[4] = {
+        {{0, 0}, {0, 0}, c}, {{w, 0}, {1, 0}, c}, {{w, h}, {1, 1}, c}, {{0, h}, {0, 1}, c}};
+    list.AddQuad(nullptr, q);
+  };
+  Quad(list, &icon);
+  rect(540, 960, 0.0f);  // a veil faded out
+  rect(20, 20, 1.0f);    // a small swatch stays in the atlas command
+  rect(540, 960, 0.55f);
+  rect(300, 300, 0.3f);  // a second veil joins the first
+  Quad(list, &icon);
+  ASSERT_EQ(list.commands().size(), 3u);
+  EXPECT_EQ(list.commands()[0].texture, &list.atlas().spritePage());
+  EXPECT_EQ(list.commands()[0].indexCount, 12u);
+  EXPECT_EQ(list.commands()[1].texture, nullptr);
+  EXPECT_EQ(list.commands()[1].glyphs, nullptr);
+  EXPECT_EQ(list.commands()[1].indexCount, 12u);
+  EXPECT_EQ(list.commands()[2].texture, &list.atlas().spritePage());
+  EXPECT_EQ(list.vertices().size(), 20u);
+}
+
 TEST(UiDrawListTest, WhatThePagesCannotTakeDrawsFromItsOwnTexture) {
   engine::Texture huge = Pattern("huge", 1100, 4);
   engine::Texture pixelArt = Pattern("pixel-art", 4, 4, engine::TextureFormat::Rgba8, false);
@@ -198,7 +224,9 @@ TEST(UiDrawListTest, TrianglesAreOffsetAndBadIndicesRejected) {
   render_test::LogCapture logs;
   UiDrawList list;
   Quad(list, nullptr);
-  const UiVertex v[3] = {};
+  // Visible: fully transparent geometry is left out before it reaches a command.
+  const UiVertex v[3] = {
+      {{0, 0}, {0, 0}, glm::vec4(1)}, {{1, 0}, {0, 0}, glm::vec4(1)}, {{0, 1}, {0, 0}, glm::vec4(1)}};
   const uint16_t good[3] = {0, 1, 2};
   list.AddTriangles(nullptr, v, 3, good, 3);
   ASSERT_EQ(list.commands().size(), 1u);
