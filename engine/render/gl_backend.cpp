@@ -68,13 +68,21 @@ std::string InfoLog(GLuint object, bool program) {
   return text;
 }
 
-GLuint Compile(GLenum stage, const char* source, const char* label) {
+// `defines` (or nullptr) goes in right after the source's #version line.
+GLuint Compile(GLenum stage, const char* source, const char* label, const char* defines = nullptr) {
   GLuint s = glCreateShader(stage);
   if (s == 0) {
     gl::Check("glCreateShader");
     return 0;
   }
-  glShaderSource(s, 1, &source, nullptr);
+  const std::string_view text = source;
+  if (defines && text.starts_with(gl::kVersionLine)) {
+    const char* parts[3] = {source, defines, source + gl::kVersionLine.size()};
+    const GLint lengths[3] = {static_cast<GLint>(gl::kVersionLine.size()), -1, -1};
+    glShaderSource(s, 3, parts, lengths);
+  } else {
+    glShaderSource(s, 1, &source, nullptr);
+  }
   glCompileShader(s);
   GLint ok = GL_FALSE;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -126,7 +134,7 @@ bool GlBackend::Init() {
     return false;
   }
   context_ = GpuReleaseQueue::OpenContext();
-  programs_.resize(Shader::count());
+  programs_.resize(2 * Shader::count());
 
   glGenTextures(1, &whiteTexture_);
   glActiveTexture(GL_TEXTURE0);
@@ -219,9 +227,10 @@ void GlBackend::ReleaseQueued() {
   releases_.clear();
 }
 
-bool GlBackend::Build(Program& p, const char* label, const char* vertex, const char* fragment) {
+bool GlBackend::Build(Program& p, const char* label, const char* vertex, const char* fragment,
+                      const char* defines) {
   GLuint vs = Compile(GL_VERTEX_SHADER, vertex, label);
-  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, label) : 0;
+  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, label, defines) : 0;
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     return false;
@@ -256,14 +265,22 @@ bool GlBackend::Build(Program& p, const char* label, const char* vertex, const c
   return gl::Check("glLinkProgram");
 }
 
-GlBackend::Program* GlBackend::ProgramFor(const Shader& shader) {
-  Program& p = programs_[shader.index()];
+GlBackend::Program* GlBackend::ProgramFor(const Shader& shader, bool white) {
+  Program& base = programs_[2 * shader.index()];
+  if (!base.looked) {
+    base.looked = true;
+    base.source = gl::FindShaderSource(shader.name());
+  }
+  const gl::ShaderSource* src = base.source;
+  // The untextured variant where the shader has one; each is built the first time it is drawn.
+  const bool variant = white && src && src->whiteVariant;
+  Program& p = programs_[2 * shader.index() + (variant ? 1 : 0)];
   if (!p.tried) {
     p.tried = true;
-    const gl::ShaderSource* src = gl::FindShaderSource(shader.name());
     if (!src) {
       log::Error("Shader '{}' has no GL program; what uses it is not drawn", shader.name());
-    } else if (Build(p, shader.name().c_str(), src->vertex, src->fragment)) {
+    } else if (Build(p, shader.name().c_str(), src->vertex, src->fragment,
+                     variant ? "#define VZ_WHITE\n" : nullptr)) {
       p.linearColors = src->linearColors;
       for (const ShaderProperty& prop : shader.properties())
         p.properties.push_back(glGetUniformLocation(p.id, ("u" + prop.name).c_str()));
@@ -594,7 +611,10 @@ void GlBackend::DrawPassInto(const RenderFrame& frame, const CameraPass& pass, b
     if (i == pass.opaqueCommandCount) DrawBackground(frame, pass);
     const DrawCommand& c = frame.commands[pass.firstCommand + i];
     const Material& m = *c.material;
-    Program* p = ProgramFor(m.shader());
+    const Texture* texture =
+        c.kind == DrawCommand::Kind::Dynamic && c.texture ? c.texture : m.mainTexture().get();
+    const bool white = !texture || texture->width() <= 0 || texture->height() <= 0;
+    Program* p = ProgramFor(m.shader(), white);
     if (!p) continue;
     UseProgram(*p, pass, frame.lighting);
     ApplyMaterial(*p, m);
@@ -619,7 +639,7 @@ void GlBackend::DrawPassInto(const RenderFrame& frame, const CameraPass& pass, b
 
 void GlBackend::DrawBackground(const RenderFrame& frame, const CameraPass& pass) {
   if (!pass.background) return;
-  Program* p = ProgramFor(pass.background->shader());
+  Program* p = ProgramFor(pass.background->shader(), false);
   if (!p) return;
   UseProgram(*p, pass, frame.lighting);
   ApplyMaterial(*p, *pass.background);

@@ -34,6 +34,8 @@ class GlBackend : public RenderBackend {
   struct Program {
     uint32_t id = 0;
     bool tried = false;
+    bool looked = false;  // `source` was looked up (shader's base entry)
+    const gl::ShaderSource* source = nullptr;
     int viewProj = -1, cameraPos = -1, sunDir = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1;
     int mainTex = -1, screenSize = -1, glyphTex = -1;
     std::vector<int> properties;  // by the shader's property order
@@ -50,8 +52,10 @@ class GlBackend : public RenderBackend {
   explicit GlBackend(Window& window);
   bool Init();
   void ReleaseQueued();
-  Program* ProgramFor(const Shader& shader);
-  bool Build(Program& p, const char* label, const char* vertex, const char* fragment);
+  // `white`: the draw has no texture (it would sample the white texel).
+  Program* ProgramFor(const Shader& shader, bool white);
+  bool Build(Program& p, const char* label, const char* vertex, const char* fragment,
+             const char* defines = nullptr);
   void UseProgram(Program& p, const CameraPass& pass, const Lighting& lighting);
   void ApplyMaterial(Program& p, const Material& m);
   void BindTexture(Texture* texture);

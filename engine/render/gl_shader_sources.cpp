@@ -70,6 +70,7 @@ constexpr const char* kLitVertex =
   "255.0;\n"                                                                                          \
   "}\n"
 
+// The surface fragment stages read white where VZ_WHITE is defined (see whiteVariant).
 constexpr const char* kLitFragment = VZ_FRAGMENT_PRELUDE R"(
 in vec3 v_WorldPos;
 in vec3 v_Normal;
@@ -89,7 +90,11 @@ out vec4 o_Color;
 // u_Color, u_SpecColor and u_EmissionColor arrive in linear light (converted on the CPU), and
 // so does v_Color (converted per vertex).
 void main() {
+#ifdef VZ_WHITE
+  vec4 texel = vec4(1.0);
+#else
   vec4 texel = texture(u_MainTex, v_UV);
+#endif
   vec4 base = u_Color * v_Color * vec4(texelToLinear(texel.rgb), texel.a);
   vec3 albedo = base.rgb;
   vec3 n = normalize(v_Normal);
@@ -117,7 +122,11 @@ uniform vec4 u_Color;
 uniform vec4 u_EmissionColor;
 out vec4 o_Color;
 void main() {
+#ifdef VZ_WHITE
+  vec4 c = u_Color * v_Color;
+#else
   vec4 c = u_Color * v_Color * texture(u_MainTex, v_UV);
+#endif
   o_Color = vec4(c.rgb + u_EmissionColor.rgb, c.a);
 }
 )";
@@ -130,7 +139,11 @@ uniform sampler2D u_MainTex;
 uniform vec4 u_Color;
 out vec4 o_Color;
 void main() {
+#ifdef VZ_WHITE
+  o_Color = u_Color * v_Color;
+#else
   o_Color = u_Color * v_Color * texture(u_MainTex, v_UV);
+#endif
 }
 )";
 
@@ -216,12 +229,12 @@ struct Entry {
 };
 
 constexpr Entry kSources[] = {
-    {"Custom/self-illumni-spec", {kLitVertex, kLitFragment, true}},
-    {"Hidden/Fallback", {kLitVertex, kLitFragment, true}},
-    {"Unlit/Color", {kSurfaceVertex, kUnlitFragment}},
-    {"Sprites/Default", {kSurfaceVertex, kTexturedFragment}},
-    {"Particles/Alpha", {kSurfaceVertex, kTexturedFragment}},
-    {"Particles/Additive", {kSurfaceVertex, kTexturedFragment}},
+    {"Custom/self-illumni-spec", {kLitVertex, kLitFragment, true, true}},
+    {"Hidden/Fallback", {kLitVertex, kLitFragment, true, true}},
+    {"Unlit/Color", {kSurfaceVertex, kUnlitFragment, false, true}},
+    {"Sprites/Default", {kSurfaceVertex, kTexturedFragment, false, true}},
+    {"Particles/Alpha", {kSurfaceVertex, kTexturedFragment, false, true}},
+    {"Particles/Additive", {kSurfaceVertex, kTexturedFragment, false, true}},
     {"Skybox/Gradient", {kBackgroundVertex, kGradientFragment}},
 };
 

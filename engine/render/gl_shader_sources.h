@@ -15,10 +15,16 @@ struct ShaderSource {
   // The program lights in linear light: its colour properties are uploaded converted from
   // the authored sRGB (alpha as it is), so no pixel pays for the conversion.
   bool linearColors = false;
+  // The fragment stage compiles a second time with VZ_WHITE defined (after its #version
+  // line) for materials without a texture: it reads white without sampling.
+  bool whiteVariant = false;
 };
 
 // The authored-to-linear curve the lit programs assume (gamma 2.2), for the CPU side.
 float SrgbToLinear(float c);
+
+// Every source opens with this line; a variant's defines go right after it.
+inline constexpr std::string_view kVersionLine = "#version 300 es\n";
 
 // nullptr for a shader name the GL backend has no program for.
 const ShaderSource* FindShaderSource(std::string_view shaderName);
