@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/core/recycler.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
@@ -501,6 +502,29 @@ TEST(BodyPoolTest, ThePoolGrowsWhenEmptyAndBodiesOfOneSizeShareOneShape) {
   world.DestroyImmediate(parked);
   EXPECT_EQ(physics.pooledBodyCount(), 1u);
   world.Frame(engine::Time::kFixedDeltaTime);
+}
+
+TEST(BodyPoolTest, ASecondShardsWholeLifeTakesNothingNewFromTheHeap) {
+  // The component, the body, the shape lookup and Bullet's proxy and tree nodes all come from
+  // pools or the recycler: once one shard has come and gone, the next one reuses its blocks.
+  engine::World world;
+  Node* ring = world.CreateNode("Ring");
+  const auto life = [&] {
+    Node* n = world.CreateNode("Shard", ring);
+    n->AddComponent<Rigidbody>(Rigidbody::Box{{0.9f, 0.25f, 0.6f}, {1.4f, 0.0f, 0.3f}}, /*debris=*/true);
+    Fly(world, n->GetComponent<Rigidbody>(), 3);
+    world.Destroy(n);
+    world.Frame(engine::Time::kFixedDeltaTime);
+  };
+  life();
+  life();
+  const auto before = engine::recycler::ThreadStats();
+  life();
+  const auto after = engine::recycler::ThreadStats();
+  EXPECT_EQ(after.fromHeap, before.fromHeap);
+  // The component and Bullet's broadphase proxy were served again (the body comes from the
+  // physics world's pool, and Bullet's tree keeps a spare node of its own).
+  EXPECT_GE(after.reused - before.reused, 2u);
 }
 
 // Two runs with the same pushes end bit for bit in the same place.
