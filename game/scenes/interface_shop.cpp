@@ -222,14 +222,17 @@ void BuildShopStage(ShopFrame& shop, const std::shared_ptr<engine::Material>& de
   silhouette->SetName("ShopSilhouette");
   silhouette->SetColor(kSilhouetteColor);
   const engine::Node* pages = shop.scrollRect ? shop.scrollRect->content()->node() : nullptr;
+  // The looks themselves are built when the shop first opens.
+  stage->lookRadius = kBallRadius;
+  stage->defaultBall = defaultBall;
+  stage->silhouette = silhouette;
   for (int i = 0; i < CharacterModels::kCount; ++i) {
     engine::Node* slot = root->AddChild(std::string("Look ") + std::string(CharacterModels::Name(i)));
     slot->SetLocalPosition({stage->spacing * static_cast<float>(i), 0.0f, 0.0f});
-    engine::Node* look = CharacterModels::Build(i, *slot, kBallRadius, defaultBall);
     stage->looks.push_back(slot);
     engine::Node* art =
         pages ? pages->child(static_cast<std::size_t>(i))->Find(ShopFrame::kUnlockedArt) : nullptr;
-    if (auto* lookArt = art ? art->GetComponent<ShopLookArt>() : nullptr) lookArt->Bind(*look, silhouette);
+    stage->arts.push_back(art ? art->GetComponent<ShopLookArt>() : nullptr);
   }
 }
 

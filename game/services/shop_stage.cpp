@@ -5,14 +5,32 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/scroll_rect.h"
+#include "game/ball/character_models.h"
 
 void ShopStage::RemapReferences(const engine::Remap& remap) {
   scroll = remap(scroll);
   camera = remap(camera);
   for (engine::Node*& n : looks) n = remap(n);
+  for (ShopLookArt*& a : arts) a = remap(a);
+}
+
+void ShopStage::OnEnable() {
+  if (!built_ && !looks.empty()) BuildLooks();
+}
+
+void ShopStage::BuildLooks() {
+  built_ = true;
+  for (std::size_t i = 0; i < looks.size(); ++i) {
+    if (!looks[i]) continue;
+    engine::Node* look = CharacterModels::Build(static_cast<int>(i), *looks[i], lookRadius, defaultBall);
+    ShopLookArt* art = i < arts.size() ? arts[i] : nullptr;
+    if (look && art) art->Bind(*look, silhouette);
+  }
 }
 
 void ShopStage::LateUpdate() {
+  // A stage enabled while it was being put together builds its looks on its first frame.
+  if (!built_ && !looks.empty()) BuildLooks();
   // After the pager and the scroll view have moved the content this frame.
   if (camera && scroll && !looks.empty()) {
     const float pages = static_cast<float>(looks.size() - 1);
@@ -39,7 +57,7 @@ void ShopLookArt::Bind(engine::Node& look, engine::MaterialPtr silhouetteMateria
   look.GetComponentsInChildren(renderers, true);
   parts.clear();
   for (engine::MeshRenderer* r : renderers) parts.push_back({r, r->sharedMaterial()});
-  Show(false);
+  Show(isActiveAndEnabled());
 }
 
 void ShopLookArt::OnEnable() { Show(true); }
