@@ -3,6 +3,17 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VORLINTZ_RECYCLER_OFF 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORLINTZ_RECYCLER_OFF 1
+#endif
+#endif
+#ifndef VORLINTZ_RECYCLER_OFF
+#define VORLINTZ_RECYCLER_OFF 0
+#endif
+
 namespace engine::recycler {
 namespace {
 
@@ -69,7 +80,8 @@ void* FromHeap(std::size_t bytes, uint32_t sizeClass) {
 
 void* Allocate(std::size_t size) {
   Lists& l = tLists;
-  if (size > kLargestRecycled || l.closed) return FromHeap(size + kHeader, kHeapClass);
+  if (VORLINTZ_RECYCLER_OFF || size > kLargestRecycled || l.closed)
+    return FromHeap(size + kHeader, kHeapClass);
   const auto sizeClass = static_cast<uint32_t>((size + kHeader - 1) / kGranule);
   if (FreeBlock* block = l.head[sizeClass]) {
     l.head[sizeClass] = block->next;
@@ -99,5 +111,7 @@ void Free(void* block) noexcept {
 }
 
 Stats ThreadStats() { return tLists.stats; }
+
+bool Recycling() { return !VORLINTZ_RECYCLER_OFF; }
 
 }  // namespace engine::recycler

@@ -8,6 +8,9 @@
 // thread ends, its lists are handed back to the heap (leak checkers see nothing held), and
 // from then on that thread's allocations and frees go straight to the heap.
 //
+// Under AddressSanitizer every block goes straight back to the heap instead, so a use after
+// free of a routine frame or a body is still caught (Recycling() says which build this is).
+//
 // Blocks are aligned to 16 bytes, like malloc's. Blocks over kLargestRecycled bytes are plain
 // heap blocks with the same header, so one Free takes any block Allocate returned.
 #include <cstddef>
@@ -21,6 +24,9 @@ inline constexpr std::size_t kLargestRecycled = 4096;
 void* Allocate(std::size_t size);
 // Takes any block from Allocate (or nullptr).
 void Free(void* block) noexcept;
+
+// False in sanitizer builds, where nothing is kept.
+bool Recycling();
 
 // What the calling thread's lists have done so far.
 struct Stats {

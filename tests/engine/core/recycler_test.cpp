@@ -18,6 +18,7 @@ using engine::recycler::Free;
 using engine::recycler::ThreadStats;
 
 TEST(RecyclerTest, BlocksAreAlignedWritableAndComeBackForTheirOwnSize) {
+  if (!engine::recycler::Recycling()) GTEST_SKIP() << "a sanitizer build keeps no blocks";
   // Sizes on both sides of each class edge, the largest recycled size and a heap-sized block.
   const std::size_t sizes[] = {0,
                                1,
@@ -59,6 +60,7 @@ TEST(RecyclerTest, BlocksAreAlignedWritableAndComeBackForTheirOwnSize) {
 TEST(RecyclerTest, AThreadHandsItsListsBackWhenItEnds) {
   // A block made here and freed on a worker joins the worker's lists, which go back to the
   // heap when the worker ends (a leak checker would name anything left).
+  if (!engine::recycler::Recycling()) GTEST_SKIP() << "a sanitizer build keeps no blocks";
   void* mine = Allocate(64);
   uint64_t heldAtEnd = 1;
   std::thread worker([&] {
@@ -103,7 +105,9 @@ TEST(RecyclerTest, RoutineFramesAreReusedAndARoutineDestroyedMidWaitFreesItsLoca
   for (int round = 0; round < 3; ++round) {
     const auto before = ThreadStats();
     const engine::RoutineHandle h = w->StartRoutine(w->CRHold(token, 100.0f));
-    EXPECT_EQ(ThreadStats().fromHeap, before.fromHeap) << "round " << round;
+    if (engine::recycler::Recycling()) {
+      EXPECT_EQ(ThreadStats().fromHeap, before.fromHeap) << "round " << round;
+    }
     EXPECT_EQ(token.use_count(), 2) << "the guard lives in the waiting frame";
     world.Frame(1.0f / 60.0f);
     // Stopped mid-wait: the frame's locals are destroyed and the frame goes back to the list.

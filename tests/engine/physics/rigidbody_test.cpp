@@ -507,6 +507,7 @@ TEST(BodyPoolTest, ThePoolGrowsWhenEmptyAndBodiesOfOneSizeShareOneShape) {
 TEST(BodyPoolTest, ASecondShardsWholeLifeTakesNothingNewFromTheHeap) {
   // The component, the body, the shape lookup and Bullet's proxy and tree nodes all come from
   // pools or the recycler: once one shard has come and gone, the next one reuses its blocks.
+  if (!engine::recycler::Recycling()) GTEST_SKIP() << "a sanitizer build keeps no blocks";
   engine::World world;
   Node* ring = world.CreateNode("Ring");
   const auto life = [&] {
