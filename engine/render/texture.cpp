@@ -57,7 +57,8 @@ Texture::Texture(const Texture& other)
     : name_(other.name_),
       width_(other.width_),
       height_(other.height_),
-      rgba_(other.rgba_),
+      rgba_(other.pixels()),
+      source_(other.source_),
       linearFilter_(other.linearFilter_),
       renderTarget_(other.renderTarget_),
       format_(other.format_),
@@ -71,7 +72,9 @@ Texture& Texture::operator=(const Texture& other) {
   name_ = other.name_;
   width_ = other.width_;
   height_ = other.height_;
-  rgba_ = other.rgba_;
+  rgba_ = other.pixels();
+  released_ = false;
+  source_ = other.source_;
   linearFilter_ = other.linearFilter_;
   renderTarget_ = other.renderTarget_;
   format_ = other.format_;
@@ -88,6 +91,8 @@ Texture::Texture(Texture&& other) noexcept
       width_(other.width_),
       height_(other.height_),
       rgba_(std::move(other.rgba_)),
+      released_(std::exchange(other.released_, false)),
+      source_(std::move(other.source_)),
       linearFilter_(other.linearFilter_),
       renderTarget_(other.renderTarget_),
       format_(other.format_),
@@ -104,6 +109,8 @@ Texture& Texture::operator=(Texture&& other) noexcept {
   width_ = other.width_;
   height_ = other.height_;
   rgba_ = std::move(other.rgba_);
+  released_ = std::exchange(other.released_, false);
+  source_ = std::move(other.source_);
   linearFilter_ = other.linearFilter_;
   renderTarget_ = other.renderTarget_;
   format_ = other.format_;
@@ -123,7 +130,30 @@ void Texture::SetPixels(std::vector<uint8_t> rgba) {
     return;
   }
   rgba_ = std::move(rgba);
+  released_ = false;
+  source_ = nullptr;  // these pixels are not what the source makes
   ++version_;
+}
+
+const std::vector<uint8_t>& Texture::pixels() const {
+  if (released_) {
+    std::vector<uint8_t> made = source_();
+    const std::size_t expected = ExpectedBytes(width_, height_, format_);
+    if (made.size() != expected) {
+      log::Error("Texture '{}': its source made {} bytes for {}x{} (expected {}); using a transparent image",
+                 name_, made.size(), width_, height_, expected);
+      made.assign(expected, 0);
+    }
+    rgba_ = std::move(made);
+    released_ = false;
+  }
+  return rgba_;
+}
+
+void Texture::ReleasePixels() const {
+  if (!source_ || released_ || renderTarget_) return;
+  rgba_ = {};
+  released_ = true;
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // GL backend, so textures can be made (generated sprites, font atlases) before a context exists and in
 // headless runs. Shared by sprites, particles and the UI.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,8 +34,17 @@ class Texture {
   const std::string& name() const { return name_; }
   int width() const { return width_; }
   int height() const { return height_; }
-  // Rows top first, in format()'s layout.
-  const std::vector<uint8_t>& pixels() const { return rgba_; }
+  // Rows top first, in format()'s layout. Made again first if they were released.
+  const std::vector<uint8_t>& pixels() const;
+  // Pixels that can be made again on demand (a font's glyph atlas, baked from the font) need
+  // not stay on the CPU once the GPU or the UI atlas holds them: their consumers release them,
+  // and whoever reads them later (a re-upload into a new GL context, the atlas laid out anew)
+  // gets them made again. Without a source, pixels are never released.
+  using PixelSource = std::function<std::vector<uint8_t>()>;
+  void SetPixelSource(PixelSource source) { source_ = std::move(source); }
+  // Drops the CPU copy when a source can make it again; the version stays, so nothing uploads.
+  void ReleasePixels() const;
+  bool pixelsOnCpu() const { return !released_; }
   TextureFormat format() const { return format_; }
   int bytesPerPixel() const { return format_ == TextureFormat::Alpha8 ? 1 : 4; }
   // Unique within the process (a copy gets its own), so caches never mistake a new texture
@@ -47,6 +57,8 @@ class Texture {
   void SetPixels(std::vector<uint8_t> rgba);
   // Writable pixels, for painting in place (atlas pages); counts as a change.
   std::vector<uint8_t>& EditPixels() {
+    pixels();
+    source_ = nullptr;  // painted in place: no longer what the source makes
     ++version_;
     return rgba_;
   }
@@ -60,7 +72,10 @@ class Texture {
   std::string name_;
   int width_;
   int height_;
-  std::vector<uint8_t> rgba_;
+  // A cache of what source_ makes, when there is a source.
+  mutable std::vector<uint8_t> rgba_;
+  mutable bool released_ = false;
+  PixelSource source_;
   bool linearFilter_;
   bool renderTarget_ = false;
   TextureFormat format_ = TextureFormat::Rgba8;

@@ -67,6 +67,8 @@ void UiAtlas::Page::Copy(const Texture& from, const Region& r) {
       std::memcpy(row + (w - 1 + b) * bpp, srow + (w - 1) * bpp, static_cast<std::size_t>(bpp));
     }
   }
+  // The page holds them now; a font atlas makes them again if the page is ever laid out anew.
+  from.ReleasePixels();
 }
 
 UiAtlas::UiAtlas()

@@ -1,7 +1,9 @@
 #include "engine/ui/font.h"
 
 #include <algorithm>
+#include <future>
 #include <map>
+#include <mutex>
 
 #include <SDL.h>
 #include <stb_truetype.h>
@@ -33,16 +35,16 @@ std::string CacheKey(const std::string& path, const FontOptions& o) {
   return key;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& out) {
+bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& out, std::string& error) {
   SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
   if (!rw) {
-    log::Error("Font: cannot open '{}' (SDL_RWFromFile: {}); texts using it draw nothing", path,
-               SDL_GetError());
+    error = fmt::format("Font: cannot open '{}' (SDL_RWFromFile: {}); texts using it draw nothing", path,
+                        SDL_GetError());
     return false;
   }
   const Sint64 size = SDL_RWsize(rw);
   if (size <= 0) {
-    log::Error("Font: '{}' is empty or its size is unknown (SDL_RWsize: {})", path, SDL_GetError());
+    error = fmt::format("Font: '{}' is empty or its size is unknown (SDL_RWsize: {})", path, SDL_GetError());
     SDL_RWclose(rw);
     return false;
   }
@@ -53,18 +55,62 @@ bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& out) {
     if (n == 0) break;
     got += n;
   }
-  if (SDL_RWclose(rw) != 0) log::Warn("Font: SDL_RWclose on '{}' failed: {}", path, SDL_GetError());
+  // A failed close loses nothing that was read.
+  SDL_RWclose(rw);
   if (got != out.size()) {
-    log::Error("Font: read {} of {} bytes of '{}' (SDL_RWread: {})", got, out.size(), path, SDL_GetError());
+    error = fmt::format("Font: read {} of {} bytes of '{}' (SDL_RWread: {})", got, out.size(), path,
+                        SDL_GetError());
     return false;
   }
   return true;
 }
 
+// Everything that lays the glyphs out and draws their coverage; the same inputs give the same
+// atlas, which is how a released atlas is made again.
+struct AtlasRecipe {
+  std::shared_ptr<const std::vector<unsigned char>> data;
+  int offset = 0;
+  float bakeSize = 0.0f;
+  int oversampleX = 1;
+  int oversampleY = 1;
+  std::vector<int> codepoints;
+  int width = 0;
+  int height = 0;
+};
+
+// False when the glyphs do not fit (or stb refuses the size).
+bool Pack(const AtlasRecipe& r, std::vector<stbtt_packedchar>& packed, std::vector<unsigned char>& coverage) {
+  packed.assign(r.codepoints.size(), stbtt_packedchar{});
+  coverage.assign(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height), 0);
+  stbtt_pack_context ctx;
+  if (!stbtt_PackBegin(&ctx, coverage.data(), r.width, r.height, 0, kGlyphPadding, nullptr)) return false;
+  stbtt_PackSetOversampling(&ctx, static_cast<unsigned>(std::max(1, r.oversampleX)),
+                            static_cast<unsigned>(std::max(1, r.oversampleY)));
+  stbtt_pack_range range{};
+  range.font_size = STBTT_POINT_SIZE(r.bakeSize);
+  range.array_of_unicode_codepoints = const_cast<int*>(r.codepoints.data());
+  range.num_chars = static_cast<int>(r.codepoints.size());
+  range.chardata_for_range = packed.data();
+  const bool fit = stbtt_PackFontRanges(&ctx, r.data->data(), r.offset, &range, 1) != 0;
+  stbtt_PackEnd(&ctx);
+  return fit;
+}
+
+std::mutex gCacheMutex;
+struct CacheEntry {
+  std::weak_ptr<Font> font;
+  // A bake started by Prepare and not yet claimed by Load.
+  std::shared_future<std::shared_ptr<Font>> baking;
+};
+std::map<std::string, CacheEntry>& Cache() {
+  static std::map<std::string, CacheEntry> cache;
+  return cache;
+}
+
 }  // namespace
 
 struct Font::Impl {
-  std::vector<unsigned char> data;  // stb_truetype reads glyph data in place for kerning
+  std::shared_ptr<const std::vector<unsigned char>> data;  // stb_truetype reads it in place for kerning
   stbtt_fontinfo info{};
   float scale = 1.0f;
 };
@@ -72,23 +118,59 @@ struct Font::Impl {
 Font::Font(std::string path) : path_(std::move(path)) {}
 Font::~Font() = default;
 
-std::shared_ptr<Font> Font::Load(const std::string& path, const FontOptions& options) {
-  static std::map<std::string, std::weak_ptr<Font>> cache;
-  const std::string key = CacheKey(path, options);
-  if (auto it = cache.find(key); it != cache.end())
-    if (std::shared_ptr<Font> f = it->second.lock()) return f;
+std::shared_ptr<Font> Font::Make(const std::string& path, const FontOptions& options) {
   std::shared_ptr<Font> font(new Font(path));
   font->valid_ = font->Bake(options);
-  cache[key] = font;
+  return font;
+}
+
+void Font::Prepare(const std::string& path, const FontOptions& options) {
+#ifndef __EMSCRIPTEN__
+  const std::string key = CacheKey(path, options);
+  std::lock_guard lock(gCacheMutex);
+  CacheEntry& entry = Cache()[key];
+  if (entry.baking.valid() || !entry.font.expired()) return;
+  entry.baking = std::async(std::launch::async, &Font::Make, path, options).share();
+#else
+  // The browser build has no threads; Load bakes when it is first asked.
+  (void)path;
+  (void)options;
+#endif
+}
+
+std::shared_ptr<Font> Font::Load(const std::string& path, const FontOptions& options) {
+  const std::string key = CacheKey(path, options);
+  std::shared_future<std::shared_ptr<Font>> baking;
+  {
+    std::lock_guard lock(gCacheMutex);
+    CacheEntry& entry = Cache()[key];
+    if (std::shared_ptr<Font> f = entry.font.lock()) return f;
+    baking = entry.baking;
+  }
+  std::shared_ptr<Font> font = baking.valid() ? baking.get() : Make(path, options);
+  {
+    std::lock_guard lock(gCacheMutex);
+    CacheEntry& entry = Cache()[key];
+    entry.font = font;
+    entry.baking = {};
+  }
+  // Said here, on the caller's thread, whichever thread baked it.
+  if (!font->bakeError_.empty()) {
+    log::Error("{}", font->bakeError_);
+    font->bakeError_.clear();
+  }
   return font;
 }
 
 bool Font::Bake(const FontOptions& options) {
   auto impl = std::make_unique<Impl>();
-  if (!ReadWholeFile(path_, impl->data)) return false;
-  const int offset = stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
-  if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
-    log::Error("Font: '{}' is not a TrueType font stb_truetype can read (stbtt_InitFont failed)", path_);
+  auto data = std::make_shared<std::vector<unsigned char>>();
+  if (!ReadWholeFile(path_, *data, bakeError_)) return false;
+  impl->data = data;
+  const int offset = stbtt_GetFontOffsetForIndex(data->data(), 0);
+  if (offset < 0 || !stbtt_InitFont(&impl->info, data->data(), offset)) {
+    bakeError_ =
+        fmt::format("Font: '{}' is not a TrueType font stb_truetype can read (stbtt_InitFont failed)", path_);
     return false;
   }
   bakeSize_ = options.bakeSize > 0.0f ? options.bakeSize : FontOptions{}.bakeSize;
@@ -106,55 +188,47 @@ bool Font::Bake(const FontOptions& options) {
   wanted.push_back(' ');  // every font needs to separate words, icon rows included
   std::sort(wanted.begin(), wanted.end());
   wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-  std::vector<int> present;
+  AtlasRecipe recipe;
+  recipe.data = data;
+  recipe.offset = offset;
+  recipe.bakeSize = bakeSize_;
+  recipe.oversampleX = options.oversampleX;
+  recipe.oversampleY = options.oversampleY;
   for (uint32_t c : wanted)
-    if (stbtt_FindGlyphIndex(&impl->info, static_cast<int>(c)) != 0) present.push_back(static_cast<int>(c));
-  if (present.empty()) {
-    log::Error("Font: '{}' has none of the {} requested glyphs", path_, wanted.size());
+    if (stbtt_FindGlyphIndex(&impl->info, static_cast<int>(c)) != 0)
+      recipe.codepoints.push_back(static_cast<int>(c));
+  if (recipe.codepoints.empty()) {
+    bakeError_ = fmt::format("Font: '{}' has none of the {} requested glyphs", path_, wanted.size());
     return false;
   }
 
-  std::vector<stbtt_packedchar> packed(present.size());
+  std::vector<stbtt_packedchar> packed;
   std::vector<unsigned char> coverage;
-  int w = kFirstAtlasSide;
-  int h = kFirstAtlasSide;
-  bool done = false;
-  while (!done) {
-    coverage.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-    stbtt_pack_context ctx;
-    if (!stbtt_PackBegin(&ctx, coverage.data(), w, h, 0, kGlyphPadding, nullptr)) {
-      log::Error("Font: stbtt_PackBegin failed for '{}' ({}x{})", path_, w, h);
+  recipe.width = kFirstAtlasSide;
+  recipe.height = kFirstAtlasSide;
+  while (!Pack(recipe, packed, coverage)) {
+    if (recipe.width >= kMaxAtlasSide && recipe.height >= kMaxAtlasSide) {
+      bakeError_ =
+          fmt::format("Font: {} glyphs of '{}' at {} px do not fit a {}x{} atlas (stbtt_PackFontRanges)",
+                      recipe.codepoints.size(), path_, bakeSize_, recipe.width, recipe.height);
       return false;
     }
-    stbtt_PackSetOversampling(&ctx, static_cast<unsigned>(std::max(1, options.oversampleX)),
-                              static_cast<unsigned>(std::max(1, options.oversampleY)));
-    stbtt_pack_range range{};
-    range.font_size = STBTT_POINT_SIZE(bakeSize_);
-    range.array_of_unicode_codepoints = present.data();
-    range.num_chars = static_cast<int>(present.size());
-    range.chardata_for_range = packed.data();
-    done = stbtt_PackFontRanges(&ctx, impl->data.data(), offset, &range, 1) != 0;
-    stbtt_PackEnd(&ctx);
-    if (done) break;
-    if (w >= kMaxAtlasSide && h >= kMaxAtlasSide) {
-      log::Error("Font: {} glyphs of '{}' at {} px do not fit a {}x{} atlas (stbtt_PackFontRanges)",
-                 present.size(), path_, bakeSize_, w, h);
-      return false;
-    }
-    if (w <= h)
-      w *= 2;
+    if (recipe.width <= recipe.height)
+      recipe.width *= 2;
     else
-      h *= 2;
+      recipe.height *= 2;
   }
+  const int w = recipe.width;
+  const int h = recipe.height;
 
-  glyphs_.reserve(present.size());
-  for (std::size_t i = 0; i < present.size(); ++i) {
+  glyphs_.reserve(recipe.codepoints.size());
+  for (std::size_t i = 0; i < recipe.codepoints.size(); ++i) {
     float x = 0.0f;
     float y = 0.0f;
     stbtt_aligned_quad q;
     stbtt_GetPackedQuad(packed.data(), w, h, static_cast<int>(i), &x, &y, &q, 0);
     Glyph g;
-    g.codepoint = static_cast<uint32_t>(present[i]);
+    g.codepoint = static_cast<uint32_t>(recipe.codepoints[i]);
     g.offsetMin = {q.x0, q.y0};
     g.offsetMax = {q.x1, q.y1};
     g.uvMin = {q.s0, q.t0};
@@ -173,9 +247,16 @@ bool Font::Bake(const FontOptions& options) {
                    space);
   }
 
-  // Coverage alone: a quarter of an RGBA atlas, drawn as white with that alpha.
+  // Coverage alone: a quarter of an RGBA atlas, drawn as white with that alpha. Once the GPU
+  // or the UI atlas holds it the CPU copy goes; the recipe makes it again if it is ever needed.
   texture_ =
       std::make_shared<Texture>("font:" + path_, w, h, std::move(coverage), true, TextureFormat::Alpha8);
+  texture_->SetPixelSource([recipe = std::move(recipe)] {
+    std::vector<stbtt_packedchar> again;
+    std::vector<unsigned char> pixels;
+    Pack(recipe, again, pixels);
+    return pixels;
+  });
   impl_ = std::move(impl);
   return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Font: a TrueType font baked once into a single-channel glyph atlas (drawn as white, alpha =
-// coverage) that texts
-// draw from. Fonts are shared: Load returns the same instance for the same file and options
-// while anyone holds it. A file that cannot be read gives an invalid font (one logged error
+// coverage) that texts draw from; the atlas's CPU copy is released once uploaded and made
+// again from the font if it is needed later. Fonts are shared: Load returns the same instance for the same
+// file and options while anyone holds it. A file that cannot be read gives an invalid font (one logged error
 // naming the path) whose texts draw nothing.
 #include <cstdint>
 #include <memory>
@@ -41,6 +41,10 @@ class Font {
   };
 
   static std::shared_ptr<Font> Load(const std::string& path, const FontOptions& options = {});
+  // Starts baking on a worker thread, so that a later Load of the same file and options finds
+  // it ready or waits only for the rest: start-up bakes its fonts beside the window's creation.
+  // Errors are logged by that Load.
+  static void Prepare(const std::string& path, const FontOptions& options = {});
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
@@ -67,6 +71,8 @@ class Font {
  private:
   struct Impl;
   explicit Font(std::string path);
+  static std::shared_ptr<Font> Make(const std::string& path, const FontOptions& options);
+  // Touches nothing but this font, so it may run on any thread; failures land in bakeError_.
   bool Bake(const FontOptions& options);
 
   std::string path_;
@@ -79,6 +85,7 @@ class Font {
   std::vector<Glyph> glyphs_;  // sorted by codepoint
   std::unique_ptr<Impl> impl_;
   mutable std::vector<uint32_t> reportedMissing_;
+  std::string bakeError_;
 };
 
 }  // namespace engine

@@ -20,6 +20,8 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/window.h"
+#include "engine/storage/asset_path.h"
+#include "engine/ui/font.h"
 #include "tests/support/recorder.h"
 
 namespace {
@@ -172,6 +174,48 @@ TEST_F(GuiRenderTest, UiQuadsBlendOverTheSceneInsideTheirClip) {
   EXPECT_GT(veiled.b, (under.b + 255) / 2 - 20);
   EXPECT_LT(veiled.b, 255);
   renderer->SetUiDrawList(nullptr);
+}
+
+// A font's atlas leaves the CPU once uploaded; a new GL context (as after a context loss)
+// uploads it again from pixels made anew, and the glyph looks the same.
+TEST_F(GuiRenderTest, AReleasedGlyphAtlasUploadsAgainIntoANewContext) {
+  engine::FontOptions o;
+  o.bakeSize = 48.0f;
+  o.codepoints = {'W'};
+  const auto font = engine::Font::Load(engine::AssetPath("fonts/Comfortaa-Bold.ttf"), o);
+  ASSERT_TRUE(font->valid());
+  const engine::Font::Glyph* w = font->Find('W');
+  ASSERT_NE(w, nullptr);
+  engine::Texture* atlas = font->texture().get();
+  const glm::vec4 white{1, 1, 1, 1};
+  const engine::UiVertex quad[4] = {{{20, 20}, {w->uvMin.x, w->uvMin.y}, white},
+                                    {{220, 20}, {w->uvMax.x, w->uvMin.y}, white},
+                                    {{220, 220}, {w->uvMax.x, w->uvMax.y}, white},
+                                    {{20, 220}, {w->uvMin.x, w->uvMax.y}, white}};
+  // Bright pixels inside the quad: the glyph's ink over the darker gradient.
+  const auto ink = [&] {
+    engine::UiDrawList ui;
+    ui.SetAtlasEnabled(false);  // the atlas texture itself goes to the GPU
+    ui.AddQuad(atlas, quad);
+    renderer->SetUiDrawList(&ui);
+    const engine::PixelImage img = Draw();
+    renderer->SetUiDrawList(nullptr);
+    const glm::vec2 scale = glm::vec2(window->drawableSize()) / glm::vec2(window->size());
+    int bright = 0;
+    for (int y = static_cast<int>(20 * scale.y); y < static_cast<int>(220 * scale.y); ++y)
+      for (int x = static_cast<int>(20 * scale.x); x < static_cast<int>(220 * scale.x); ++x)
+        bright += img.At(x, y).b > 240 ? 1 : 0;
+    return bright;
+  };
+  const int first = ink();
+  EXPECT_GT(first, 500) << "the W shows";
+  EXPECT_FALSE(atlas->pixelsOnCpu()) << "released once uploaded";
+
+  TearDown();
+  SetUp();
+  const int again = ink();
+  EXPECT_EQ(again, first) << "the new context got the same glyph";
+  EXPECT_FALSE(atlas->pixelsOnCpu());
 }
 
 TEST_F(GuiRenderTest, CameraDrawsIntoARenderTargetThatTheUiShowsUpright) {

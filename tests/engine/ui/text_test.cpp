@@ -242,6 +242,71 @@ INSTANTIATE_TEST_SUITE_P(Sequences, Utf8Test,
                                            Utf8Case{"Surrogate", "\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// The glyph atlas's CPU copy goes once the UI atlas (or the GPU) holds it; whatever reads it
+// later gets the same pixels made again, and measuring text never needed them.
+class FontPixelsTest : public UiFixture {};
+
+TEST_F(FontPixelsTest, TheAtlasCopyReleasesThemAndAReaderGetsTheSamePixelsBack) {
+  engine::FontOptions o;
+  o.bakeSize = 40.0f;  // a font of its own, so other cases' atlas pages do not hold it
+  const auto font = Font::Load(engine::AssetPath("fonts/Comfortaa-Bold.ttf"), o);
+  ASSERT_TRUE(font->valid());
+  engine::Texture& atlas = *font->texture();
+  ASSERT_TRUE(atlas.pixelsOnCpu());
+  const std::vector<uint8_t> baked = atlas.pixels();
+  const uint32_t version = atlas.version();
+
+  engine::RectTransform* rt = Box(root, "Label", {0, 0}, {800, 200});
+  Text* label = rt->node()->AddComponent<Text>(font, "Wave 12", 40.0f);
+  const float width = label->preferredWidth();
+  canvas->Rebuild();
+  EXPECT_FALSE(atlas.pixelsOnCpu()) << "the glyph page holds them now";
+  EXPECT_EQ(atlas.version(), version) << "releasing is no change: nothing uploads again";
+
+  label->SetText("Wave 12!");
+  label->SetText("Wave 12");
+  EXPECT_FLOAT_EQ(label->preferredWidth(), width);
+  EXPECT_EQ(atlas.pixels(), baked) << "made again, byte for byte";
+  EXPECT_TRUE(atlas.pixelsOnCpu());
+  engine::Texture copy = atlas;
+  EXPECT_EQ(copy.pixels(), baked);
+}
+
+TEST(FontPixels, WithoutASourcePixelsStay) {
+  engine::Texture plain("plain", 2, 2, std::vector<uint8_t>(16, 7));
+  plain.ReleasePixels();
+  EXPECT_TRUE(plain.pixelsOnCpu());
+  EXPECT_EQ(plain.pixels(), std::vector<uint8_t>(16, 7));
+  // Painted in place, a texture is no longer what its source makes: it keeps what was painted.
+  engine::Texture painted("painted", 1, 1, std::vector<uint8_t>(4, 0));
+  painted.SetPixelSource([] { return std::vector<uint8_t>(4, 9); });
+  painted.EditPixels()[0] = 200;
+  painted.ReleasePixels();
+  EXPECT_EQ(painted.pixels()[0], 200);
+}
+
+TEST(FontPixels, APreparedFontIsTheOneLoadReturns) {
+  engine::FontOptions o;
+  o.bakeSize = 24.0f;
+  const std::string path = engine::AssetPath("fonts/Comfortaa-Bold.ttf");
+  Font::Prepare(path, o);
+  Font::Prepare(path, o);  // a second ask starts nothing new
+  const auto font = Font::Load(path, o);
+  ASSERT_TRUE(font->valid());
+  EXPECT_NE(font->Find('A'), nullptr);
+  EXPECT_FLOAT_EQ(font->bakeSize(), 24.0f);
+  EXPECT_EQ(Font::Load(path, o), font);
+}
+
+TEST(FontPixels, APreparedMissingFontLogsItsErrorOnLoad) {
+  LogCapture log;
+  Font::Prepare("no/such/font.ttf");
+  const auto font = Font::Load("no/such/font.ttf");
+  EXPECT_FALSE(font->valid());
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("no/such/font.ttf"), std::string::npos) << log.lines[0];
+}
+
 TEST(Utf8RoundTrip, EncodeThenDecodeGivesTheCodepointBack) {
   for (uint32_t cp : {0x41u, 0xE9u, 0x20ACu, 0xF013u, 0x1F3AEu}) {
     std::vector<uint32_t> out;
