@@ -44,17 +44,27 @@ constexpr float kCaptionMargin = 0.25f;
 
 }  // namespace
 
+namespace {
+engine::FontOptions IconFontOptions() {
+  engine::FontOptions options;
+  options.codepoints = IconCodepoints();
+  return options;
+}
+}  // namespace
+
+void PrepareFonts() {
+  engine::Font::Prepare(engine::AssetPath(kDisplayFontFile));
+  engine::Font::Prepare(engine::AssetPath(kIconFontFile), IconFontOptions());
+}
+
 const std::shared_ptr<engine::Font>& DisplayFont() {
   static const std::shared_ptr<engine::Font> font = engine::Font::Load(engine::AssetPath(kDisplayFontFile));
   return font;
 }
 
 const std::shared_ptr<engine::Font>& IconFont() {
-  static const std::shared_ptr<engine::Font> font = [] {
-    engine::FontOptions options;
-    options.codepoints = IconCodepoints();
-    return engine::Font::Load(engine::AssetPath(kIconFontFile), options);
-  }();
+  static const std::shared_ptr<engine::Font> font =
+      engine::Font::Load(engine::AssetPath(kIconFontFile), IconFontOptions());
   return font;
 }
 

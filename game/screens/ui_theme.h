@@ -78,6 +78,9 @@ inline constexpr const char* kChevronLeft = "\xef\x81\x93";   // U+F053
 inline constexpr const char* kChevronRight = "\xef\x81\x94";  // U+F054
 }  // namespace icon
 
+// Starts baking both fonts on worker threads, for the first DisplayFont and IconFont to find
+// ready: start-up calls it while the window is still being made.
+void PrepareFonts();
 const std::shared_ptr<engine::Font>& DisplayFont();
 const std::shared_ptr<engine::Font>& IconFont();
 
