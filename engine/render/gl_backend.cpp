@@ -385,7 +385,7 @@ void GlBackend::BindTexture(Texture* t) {
       if (!gl::Check("glTexImage2D"))
         log::Error("Texture '{}' ({}x{}) failed to upload", t->name(), t->width(), t->height());
       else
-        t->ReleasePixels();  // the driver keeps its own copy; ours is made again if ever needed
+        t->ReleasePixelsAfterFrame();  // the driver keeps its own copy; ours is made again if ever needed
     }
     handle = t->gpuHandle;
   }

@@ -67,6 +67,8 @@ void Renderer::OnRender() {
   const auto start = std::chrono::steady_clock::now();
   BuildFrame();
   backend_->Submit(frame_);
+  // Every canvas and the GPU have taken what they needed of this frame's pixels.
+  Texture::ReleaseQueuedPixels();
   CountStats();
   stats_.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }

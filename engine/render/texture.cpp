@@ -13,6 +13,13 @@ std::atomic<uint64_t> gNextId{1};
 
 uint64_t NextId() { return gNextId.fetch_add(1, std::memory_order_relaxed); }
 
+// Textures whose CPU pixels go once this frame is drawn.
+std::vector<const Texture*>& ReleaseQueue() {
+  static std::vector<const Texture*> queue;
+  return queue;
+}
+void Unqueue(const Texture* t) { std::erase(ReleaseQueue(), t); }
+
 std::size_t ExpectedBytes(int width, int height, TextureFormat format) {
   if (width <= 0 || height <= 0) return 0;
   const std::size_t bytes = format == TextureFormat::Alpha8 ? 1 : 4;
@@ -97,7 +104,10 @@ Texture::Texture(Texture&& other) noexcept
       renderTarget_(other.renderTarget_),
       format_(other.format_),
       id_(std::exchange(other.id_, NextId())),
-      version_(other.version_) {}
+      version_(other.version_) {
+  // The pixels moved here; the queue held the old address.
+  if (std::exchange(other.releaseQueued_, false)) Unqueue(&other);
+}
 
 Texture& Texture::operator=(Texture&& other) noexcept {
   if (this == &other) return *this;
@@ -108,6 +118,7 @@ Texture& Texture::operator=(Texture&& other) noexcept {
   name_ = std::move(other.name_);
   width_ = other.width_;
   height_ = other.height_;
+  if (std::exchange(other.releaseQueued_, false)) Unqueue(&other);
   rgba_ = std::move(other.rgba_);
   released_ = std::exchange(other.released_, false);
   source_ = std::move(other.source_);
@@ -120,7 +131,10 @@ Texture& Texture::operator=(Texture&& other) noexcept {
   return *this;
 }
 
-Texture::~Texture() { GpuReleaseQueue::Release(GpuObjectKind::Texture, gpuContext, gpuHandle); }
+Texture::~Texture() {
+  if (releaseQueued_) Unqueue(this);
+  GpuReleaseQueue::Release(GpuObjectKind::Texture, gpuContext, gpuHandle);
+}
 
 void Texture::SetPixels(std::vector<uint8_t> rgba) {
   const std::size_t expected = ExpectedBytes(width_, height_, format_);
@@ -154,6 +168,21 @@ void Texture::ReleasePixels() const {
   if (!source_ || released_ || renderTarget_) return;
   rgba_ = {};
   released_ = true;
+}
+
+void Texture::ReleasePixelsAfterFrame() const {
+  if (!source_ || released_ || releaseQueued_ || renderTarget_) return;
+  releaseQueued_ = true;
+  ReleaseQueue().push_back(this);
+}
+
+void Texture::ReleaseQueuedPixels() {
+  std::vector<const Texture*>& queue = ReleaseQueue();
+  for (const Texture* t : queue) {
+    t->releaseQueued_ = false;
+    t->ReleasePixels();
+  }
+  queue.clear();
 }
 
 }  // namespace engine

@@ -44,6 +44,11 @@ class Texture {
   void SetPixelSource(PixelSource source) { source_ = std::move(source); }
   // Drops the CPU copy when a source can make it again; the version stays, so nothing uploads.
   void ReleasePixels() const;
+  // The same once the frame is drawn (ReleaseQueuedPixels): every canvas's atlas and the GPU
+  // may want the pixels in one frame, and should not each have them made again.
+  void ReleasePixelsAfterFrame() const;
+  // The renderer calls this once a frame, after drawing. Main thread.
+  static void ReleaseQueuedPixels();
   bool pixelsOnCpu() const { return !released_; }
   TextureFormat format() const { return format_; }
   int bytesPerPixel() const { return format_ == TextureFormat::Alpha8 ? 1 : 4; }
@@ -75,6 +80,7 @@ class Texture {
   // A cache of what source_ makes, when there is a source.
   mutable std::vector<uint8_t> rgba_;
   mutable bool released_ = false;
+  mutable bool releaseQueued_ = false;
   PixelSource source_;
   bool linearFilter_;
   bool renderTarget_ = false;

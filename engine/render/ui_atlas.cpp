@@ -68,7 +68,7 @@ void UiAtlas::Page::Copy(const Texture& from, const Region& r) {
     }
   }
   // The page holds them now; a font atlas makes them again if the page is ever laid out anew.
-  from.ReleasePixels();
+  from.ReleasePixelsAfterFrame();
 }
 
 UiAtlas::UiAtlas()

@@ -260,6 +260,8 @@ TEST_F(FontPixelsTest, TheAtlasCopyReleasesThemAndAReaderGetsTheSamePixelsBack) 
   Text* label = rt->node()->AddComponent<Text>(font, "Wave 12", 40.0f);
   const float width = label->preferredWidth();
   canvas->Rebuild();
+  EXPECT_TRUE(atlas.pixelsOnCpu()) << "kept while the frame may still copy them elsewhere";
+  engine::Texture::ReleaseQueuedPixels();  // as the renderer does once the frame is drawn
   EXPECT_FALSE(atlas.pixelsOnCpu()) << "the glyph page holds them now";
   EXPECT_EQ(atlas.version(), version) << "releasing is no change: nothing uploads again";
 
