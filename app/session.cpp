@@ -229,6 +229,9 @@ bool Session::SetUp(int& status) {
     status = kExitBadInput;
     return false;
   }
+  // Usually up by now: the clips the scene loads then go straight to the mixer (or, with no
+  // sound device, are not kept for it).
+  audio_->Poll();
   world_->LoadSceneNow(game::kStartScene);
 
   // Headless runs (and window runs given --fixed-dt) step a fixed time per frame, so the
