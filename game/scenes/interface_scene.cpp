@@ -25,6 +25,7 @@
 #include "game/services/rewarded_ad_button.h"
 #include "game/services/share_manager.h"
 #include "game/services/share_screen_shot.h"
+#include "game/services/shop_frame.h"
 #include "platform/system_sheets.h"
 
 namespace game {
@@ -208,7 +209,9 @@ ViewManager* BuildInterface(engine::World& world, const Settings& settings) {
   director->look.playerTrailMat = engine::Material::Create(kTrailShader);
   director->look.playerTrailMat->SetName("PlayerTrailMaterial");
   director->look.playerTrailMat->SetColor("_EmissionColor", director->look.playerColor.front());
-  parts::BuildShopStage(*director->characterShop, director->look.playerMat);
+  director->characterShop->buildStage = [material = director->look.playerMat](ShopFrame& shop) {
+    parts::BuildShopStage(shop, material);
+  };
   return director;
 }
 

@@ -105,6 +105,13 @@ void ViewManager::Start() {
   } else {
     engine::log::Warn("screen director: no sound manager, so no background music");
   }
+  StartRoutine(CRBuildShopStage());
+}
+
+engine::Routine ViewManager::CRBuildShopStage() {
+  // The shop's 3D looks are not on Home: they wait until Home's first frame is shown.
+  co_await engine::NextFrame{};
+  if (characterShop) characterShop->BuildStage();
 }
 
 void ViewManager::OnDestroy() { UnregisterInstance(this); }
@@ -174,6 +181,7 @@ void ViewManager::PlayBtn() {
 
 void ViewManager::CharacterShopClicked() {
   PlayClickButtonSound();
+  if (characterShop) characterShop->BuildStage();
   screens_.OpenCharacterShop(Screens());
 }
 

@@ -135,6 +135,7 @@ class ViewManager : public engine::Behaviour<ViewManager>,
   void OnTutorialDue(IngameManager& level);
   void OnTutorialShown();
   void InitializeAds();
+  engine::Routine CRBuildShopStage();
   void HandleBackKey();
   void DoBackAction(ScreenStack::BackAction action, IngameManager* level);
 

@@ -70,6 +70,14 @@ engine::Routine ShopFrame::Enabling() {
   snapScrollRect->SetPage(CharacterModels::Selected());
 }
 
+void ShopFrame::BuildStage() {
+  if (!buildStage) return;
+  // Taken first: the build may look at this frame, and must never run twice.
+  const std::function<void(ShopFrame&)> build = std::move(buildStage);
+  buildStage = nullptr;
+  build(*this);
+}
+
 void ShopFrame::OpenCoinShop() { EventManager::GetInstance()->CallCoinShop(); }
 
 void ShopFrame::Close() { EventManager::GetInstance()->CallCharacterShopClosed(); }

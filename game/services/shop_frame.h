@@ -66,10 +66,16 @@ class ShopFrame : public engine::Behaviour<ShopFrame> {
   // shop does not reach up into the screens.
   std::function<void()> clickSound;
   std::function<void(std::string_view message, float seconds)> showToast;
+  // Builds the stage of 3D looks behind ballImage. Home does not show it, so it is built once,
+  // after the first Home frame or at the first opening, whichever comes first (BuildStage).
+  std::function<void(ShopFrame&)> buildStage;
 
   static int Price(int index);
   // Characters 0 and 1 come with the game; the others once "unlocked_type_<i>" is set.
   static bool IsOwned(int index);
+
+  // Runs buildStage once; later calls do nothing.
+  void BuildStage();
 
   // The action button.
   void SelectTypeClick();

@@ -203,4 +203,42 @@ TEST_F(CharacterShopTest, TheArrowsPageWithAClickAndStopAtTheEnds) {
   EXPECT_NEAR(shop().scrollRect->horizontalNormalizedPosition(), pager().points[2], 1e-4f);
 }
 
+// Home does not show the shop's 3D looks: they are built after its first frame, or at once
+// if the shop opens before that, and only once.
+class ShopStageTest : public CharacterShopTest {
+ protected:
+  int Stages() {
+    int n = 0;
+    for (std::size_t i = 0; i < shop().node()->childCount(); ++i)
+      n += shop().node()->child(i)->name() == "ShopStage" ? 1 : 0;
+    return n;
+  }
+  void StartOneFrame() {
+    game::SceneOptions options;
+    game::RegisterGameScenes(world, options);
+    world.LoadSceneNow(game::kStartScene);
+    Frames(1);
+    ASSERT_NE(ViewManager::Instance(), nullptr);
+  }
+};
+
+TEST_F(ShopStageTest, TheLooksWaitForHomesFirstFrame) {
+  StartOneFrame();
+  EXPECT_EQ(Stages(), 0) << "not built before Home's first frame";
+  Frames(2);
+  EXPECT_EQ(Stages(), 1);
+  shop().BuildStage();
+  EXPECT_EQ(Stages(), 1) << "built once";
+}
+
+TEST_F(ShopStageTest, OpeningTheShopFirstBuildsThemAtOnce) {
+  StartOneFrame();
+  ASSERT_EQ(Stages(), 0);
+  EventManager::GetInstance()->CallCharacterShop();
+  EXPECT_EQ(Stages(), 1);
+  RunSeconds(0.4f);
+  EXPECT_EQ(Stages(), 1);
+  EXPECT_TRUE(ArtShown(CharacterModels::Selected()));
+}
+
 }  // namespace
