@@ -111,6 +111,23 @@ engine::TexturePtr EffectSprites::SplashBlob() {
                                         {0.05f, 0.95f, 0.04f},
                                         {3.55f, 0.68f, 0.04f}}};
   const float edge = 2.5f / static_cast<float>(kSplashSize);
+  // Where each spike runs and each drop sits, worked out once rather than for every texel:
+  // the painting is the first level's largest cost.
+  struct SpikeLine {
+    glm::vec2 from;
+    glm::vec2 to;
+    float width;
+  };
+  std::array<SpikeLine, kSpikes.size()> spikes{};
+  for (std::size_t i = 0; i < kSpikes.size(); ++i) {
+    const glm::vec2 dir{std::cos(kSpikes[i].angle), std::sin(kSpikes[i].angle)};
+    spikes[i] = {dir * 0.3f, dir * kSpikes[i].length, kSpikes[i].width};
+  }
+  std::array<glm::vec3, kDrops.size()> drops{};
+  for (std::size_t i = 0; i < kDrops.size(); ++i) {
+    const Drop& drop = kDrops[i];
+    drops[i] = {std::cos(drop.angle) * drop.distance, std::sin(drop.angle) * drop.distance, drop.radius};
+  }
   return PaintWhite("SplashBlob", kSplashSize, [&](float x, float y) {
     const glm::vec2 p{x, y};
     const float r = glm::length(p);
@@ -120,16 +137,12 @@ engine::TexturePtr EffectSprites::SplashBlob() {
                       0.02f * std::sin(9.0f * a + 0.3f);
     float d = r - rim;
     // Spikes taper from the body outwards.
-    for (const Spike& s : kSpikes) {
-      const glm::vec2 dir{std::cos(s.angle), std::sin(s.angle)};
+    for (const SpikeLine& s : spikes) {
       float along = 0.0f;
-      const float dist = SegmentDistance(p, dir * 0.3f, dir * s.length, along);
+      const float dist = SegmentDistance(p, s.from, s.to, along);
       d = std::min(d, dist - s.width * (1.0f - 0.8f * along));
     }
-    for (const Drop& drop : kDrops) {
-      const glm::vec2 c{std::cos(drop.angle) * drop.distance, std::sin(drop.angle) * drop.distance};
-      d = std::min(d, glm::length(p - c) - drop.radius);
-    }
+    for (const glm::vec3& drop : drops) d = std::min(d, glm::length(p - glm::vec2(drop)) - drop.z);
     const float cover = Smooth(edge, -edge, d);
     // A little wetter (more opaque) towards the rim, as paint gathers at a splat's edge.
     const float body = 0.82f + 0.18f * Smooth(-0.25f, 0.0f, d);
