@@ -88,7 +88,7 @@ engine::Node* BuildPillarTop(engine::World& world) {
   // The node is the ring's top face: the ball lands on its height.
   engine::Node* top = world.CreateNode("PillarTop");
   const std::vector<engine::MeshPtr> meshes =
-      Kelvaro::BuildRingSegmentMeshes({kRingSegments, Kelvaro::RingShape::Outline::Plain}, dims);
+      Kelvaro::SharedRingSegmentMeshes({kRingSegments, Kelvaro::RingShape::Outline::Plain}, dims);
   const engine::MaterialPtr a = Surface(kRingColorA);
   const engine::MaterialPtr b = Surface(kRingColorB);
   const std::vector<std::optional<glm::mat4>> turns =

@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/log.h"
+#include "engine/render/mesh_cache.h"
 
 namespace Kelvaro {
 namespace {
@@ -545,6 +546,29 @@ std::vector<engine::MeshPtr> BuildRingSegmentMeshes(const RingShape& shape, cons
     solid.theta1 = sector * (i + 1) - halfGap;
     solid.name = fmt::format("RingSegment{}{}_{}", shape.segments, OutlineName(shape.outline), i);
     meshes.push_back(BuildSweptSolid(solid));
+  }
+  return meshes;
+}
+
+std::vector<engine::MeshPtr> SharedRingSegmentMeshes(const RingShape& shape, const RingDimensions& dims) {
+  const auto key = [&](int index) {
+    return engine::MeshKey{
+        "RingSegment",
+        {static_cast<float>(shape.segments), static_cast<float>(shape.outline), static_cast<float>(index),
+         dims.innerRadius, dims.outerRadius, dims.height, dims.gapDegrees, dims.bevel}};
+  };
+  // A shape without segments is refused, and logged, by the builder.
+  if (shape.segments < 1) return BuildRingSegmentMeshes(shape, dims);
+  std::vector<engine::MeshPtr> meshes;
+  meshes.reserve(static_cast<std::size_t>(shape.segments));
+  std::vector<engine::MeshPtr> made;
+  for (int i = 0; i < shape.segments; ++i) {
+    meshes.push_back(engine::MeshCache::Get(key(i), [&]() -> engine::MeshPtr {
+      // The first miss builds the whole ring; its other segments are stored as they are asked.
+      if (made.empty()) made = BuildRingSegmentMeshes(shape, dims);
+      return made.empty() ? nullptr : made[static_cast<std::size_t>(i)];
+    }));
+    if (!meshes.back()) return {};
   }
   return meshes;
 }

@@ -61,6 +61,9 @@ float RingSegmentCenterDegrees(int segments, int index);
 // to), centred on the ring's axis. Empty, with a logged error, when the shape or the sizes
 // cannot make a ring (fewer than one segment, radii out of order, a bevel that eats the slab).
 std::vector<engine::MeshPtr> BuildRingSegmentMeshes(const RingShape& shape, const RingDimensions& dims);
+// The same meshes, made once per run for each shape and size and shared by every caller (the
+// ring templates, the home scene's pillar top), so they are generated and uploaded once.
+std::vector<engine::MeshPtr> SharedRingSegmentMeshes(const RingShape& shape, const RingDimensions& dims);
 
 // For each of a ring's segment meshes, the turn about the ring's axis that carries the first
 // segment's mesh onto it, or nullopt where the mesh is not such a turned copy (a flower's

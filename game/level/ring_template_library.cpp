@@ -40,7 +40,7 @@ std::shared_ptr<const RingTemplateLibrary> RingTemplateLibrary::Build(const Ring
   const engine::MaterialPtr unpainted = engine::Material::Create(IngameManager::kRingShader);
   for (int t = 0; t < kStackTypeCount; ++t) {
     const auto type = static_cast<StackType>(t);
-    const std::vector<engine::MeshPtr> meshes = BuildRingSegmentMeshes(ShapeOf(type), dims);
+    const std::vector<engine::MeshPtr> meshes = SharedRingSegmentMeshes(ShapeOf(type), dims);
     if (meshes.empty()) {
       engine::log::Error("no ring template for shape {}: its segment meshes could not be made",
                          ToString(type));

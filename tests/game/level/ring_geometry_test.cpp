@@ -113,6 +113,21 @@ TEST_P(RingSegments, MakesOneValidMeshPerSegment) {
   }
 }
 
+// The shared meshes are the built ones, made once: asked again, the same meshes come back, and
+// other sizes get their own.
+TEST_P(RingSegments, SharedMeshesAreTheBuiltOnesMadeOnce) {
+  const std::vector<engine::MeshPtr> shared = SharedRingSegmentMeshes(GetParam().shape, dims);
+  ASSERT_EQ(shared.size(), meshes.size());
+  for (std::size_t i = 0; i < shared.size(); ++i) {
+    EXPECT_EQ(shared[i]->positions(), meshes[i]->positions()) << i;
+    EXPECT_EQ(shared[i]->indices(), meshes[i]->indices()) << i;
+  }
+  EXPECT_EQ(SharedRingSegmentMeshes(GetParam().shape, dims), shared);
+  RingDimensions wider = dims;
+  wider.outerRadius += 0.25f;
+  EXPECT_NE(SharedRingSegmentMeshes(GetParam().shape, wider).front(), shared.front());
+}
+
 TEST_P(RingSegments, EachSegmentStaysInItsSectorBetweenTheRadiiAndFaces) {
   ASSERT_EQ(meshes.size(), static_cast<std::size_t>(n()));
   const float top = 0.5f * dims.height;
