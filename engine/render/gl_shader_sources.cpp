@@ -147,27 +147,25 @@ void main() {
 }
 )";
 
-// One triangle that covers the viewport, from the vertex index alone (no buffers).
+// One triangle that covers the viewport, from the vertex index alone (no buffers). The
+// gradient is linear in the screen's height, which is what interpolating the corner colours
+// gives: the mix is made for three vertices rather than for every pixel. Blended in the
+// authored (sRGB) space so the two colours meet as the designer picked them.
 constexpr const char* kBackgroundVertex = R"(#version 300 es
-out vec2 v_Screen;
+uniform vec4 u_TopColor;
+uniform vec4 u_BottomColor;
+out vec3 v_Sky;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  v_Screen = p;
+  v_Sky = mix(u_BottomColor.rgb, u_TopColor.rgb, p.y);
   gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
-// Blended in the authored (sRGB) space so the two colours meet as the designer picked them.
 constexpr const char* kGradientFragment = VZ_FRAGMENT_PRELUDE R"(
-in vec2 v_Screen;
-uniform vec4 u_TopColor;
-uniform vec4 u_BottomColor;
+in vec3 v_Sky;
 out vec4 o_Color;
-void main() {
-  float t = clamp(v_Screen.y, 0.0, 1.0);
-  vec3 c = mix(u_BottomColor.rgb, u_TopColor.rgb, t);
-  o_Color = vec4(c + dither(), 1.0);
-}
+void main() { o_Color = vec4(v_Sky + dither(), 1.0); }
 )";
 
 constexpr const char* kUiVertex = R"(#version 300 es
