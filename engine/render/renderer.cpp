@@ -231,6 +231,7 @@ void Renderer::GatherMesh(const MeshRenderer& r, const View& view) {
     it.k0 = mat.shader().index();
     it.k1 = mat.id();
     it.k2 = r.drawnMesh()->id();
+    it.depth = glm::dot(b.center() - view.position, view.forward);
     opaque_.push_back(it);
   }
 }
@@ -297,9 +298,33 @@ void Renderer::GatherOpaqueAndTransparent(const View& view) {
   }
   std::sort(opaque_.begin(), opaque_.end(),
             [](const Item& a, const Item& b) { return ItemLessOpaque(a, b); });
+  OrderOpaqueNearFirst();
   std::sort(transparent_.begin(), transparent_.end(),
             [](const Item& a, const Item& b) { return ItemLessTransparent(a, b); });
   GroupTransparentBatches();
+}
+
+// Opaque batches (one shader, material and mesh each) are drawn nearest first, and so are the
+// instances inside each: what the depth buffer then hides behind them is never shaded. The
+// picture is the same in any order; only the work differs.
+void Renderer::OrderOpaqueNearFirst() {
+  const auto sameBatch = [](const Item& a, const Item& b) {
+    return a.k0 == b.k0 && a.k1 == b.k1 && a.k2 == b.k2;
+  };
+  for (std::size_t i = 0; i < opaque_.size();) {
+    std::size_t j = i;
+    float nearest = opaque_[i].depth;
+    for (; j < opaque_.size() && sameBatch(opaque_[i], opaque_[j]); ++j)
+      nearest = std::min(nearest, opaque_[j].depth);
+    for (std::size_t k = i; k < j; ++k) opaque_[k].batchDepth = nearest;
+    i = j;
+  }
+  std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+    if (a.batchDepth != b.batchDepth) return a.batchDepth < b.batchDepth;
+    if (a.k0 != b.k0 || a.k1 != b.k1 || a.k2 != b.k2) return ItemLessOpaque(a, b);
+    if (a.depth != b.depth) return a.depth < b.depth;
+    return a.seq < b.seq;
+  });
 }
 
 // Transparent things that draw alike (one material with one mesh or texture: the fading rings

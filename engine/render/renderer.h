@@ -88,6 +88,8 @@ class Renderer : public Subsystem {
     const void* batchSource = nullptr;
     // Transparent: the place of its batch in the drawing order, then its own.
     uint32_t batchRank = 0, order = 0;
+    // Opaque: the depth of the nearest item of its batch.
+    float batchDepth = 0.0f;
   };
   struct View {
     glm::mat4 viewProj{1.0f};
@@ -108,6 +110,7 @@ class Renderer : public Subsystem {
   void GatherOpaqueAndTransparent(const View& view);
   void GatherMesh(const MeshRenderer& r, const View& view);
   void GroupTransparentBatches();
+  void OrderOpaqueNearFirst();
   void EmitOpaque();
   void EmitTransparent(const View& view);
   void EmitMesh(const MeshRenderer& r);

@@ -155,6 +155,24 @@ TEST_F(RendererTest, TransparentRenderersDrawAfterOpaqueFarthestFirst) {
   EXPECT_EQ(cmds[2].material, fadeNear.get());
 }
 
+TEST_F(RendererTest, OpaqueBatchesAndTheirInstancesDrawNearestFirst) {
+  auto mesh = engine::primitives::Box();
+  auto back = InstancedMaterial({1, 0, 0, 1});
+  auto front = InstancedMaterial({0, 0, 1, 1});
+  AddRenderer("back far", mesh, back, {0, 0, 30})->SetTint({1, 1, 1, 0.25f});
+  AddRenderer("back near", mesh, back, {0, 0, 20})->SetTint({1, 1, 1, 0.5f});
+  AddRenderer("front far", mesh, front, {0, 0, 12})->SetTint({1, 1, 1, 0.75f});
+  AddRenderer("front near", mesh, front, {0, 0, 6});
+  Step();
+  const auto& frame = renderer.lastFrame();
+  ASSERT_EQ(frame.commands.size(), 2u);
+  EXPECT_EQ(frame.commands[0].material, front.get());
+  EXPECT_EQ(frame.commands[1].material, back.get());
+  EXPECT_FLOAT_EQ(frame.instances[frame.commands[0].first].color.a, 1.0f);
+  EXPECT_FLOAT_EQ(frame.instances[frame.commands[0].first + 1].color.a, 0.75f);
+  EXPECT_FLOAT_EQ(frame.instances[frame.commands[1].first].color.a, 0.5f);
+}
+
 TEST_F(RendererTest, TransparentRenderersThatDrawAlikeJoinTheFarthestOfThem) {
   auto mesh = engine::primitives::Box();
   auto ring = engine::Material::Create("Unlit/Color");
