@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -37,9 +39,20 @@ struct HardwareResult {
   std::string warning;
 };
 
+// SDL's audio starts and stops under this lock, whichever thread does it: a device's start
+// waits for the previous one's shutdown. Never destroyed, since a worker may still hold it
+// while the process exits.
+std::mutex& HardwareLock() {
+  static std::mutex* lock = new std::mutex;
+  return *lock;
+}
+
 // SDL's audio and the mixer, up to the first voices; no device bookkeeping, so it may run on
-// a worker thread. A failure leaves SDL's audio shut down again.
-void OpenHardware(HardwareResult& r) {
+// a worker thread. Called under HardwareLock. After a failed open SDL's audio is still up
+// (`failure` and quitAfter set): shutting it down waits on SDL's hotplug thread, which the
+// caller may do after it has told the result.
+void OpenHardware(HardwareResult& r, bool& quitAfter) {
+  quitAfter = false;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     r.failure = fmt::format("SDL_InitSubSystem(SDL_INIT_AUDIO): {}", SDL_GetError());
     return;
@@ -47,7 +60,7 @@ void OpenHardware(HardwareResult& r) {
   if (Mix_OpenAudio(AudioDevice::kFrequency, MIX_DEFAULT_FORMAT, AudioDevice::kOutputChannels,
                     AudioDevice::kBufferSamples) != 0) {
     r.failure = fmt::format("Mix_OpenAudio: {}", Mix_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    quitAfter = true;
     return;
   }
   r.voices = Mix_AllocateChannels(AudioDevice::kInitialVoices);
@@ -61,10 +74,16 @@ void OpenHardware(HardwareResult& r) {
 
 }  // namespace
 
+// Shared by the device and its worker, which runs detached: after a failed open it still
+// shuts SDL's audio down, and nobody need wait for that (not even the process's exit).
 struct AudioDevice::Starter {
   HardwareResult result;  // the worker's until `done`, then the main thread's
   std::atomic<bool> done{false};
-  std::thread thread;
+
+  const HardwareResult& Wait() {
+    done.wait(false, std::memory_order_acquire);
+    return result;
+  }
 };
 
 AudioDevice::AudioDevice(Options options) : serial_(gNextSerial++) {
@@ -84,12 +103,15 @@ AudioDevice::AudioDevice(Options options) : serial_(gNextSerial++) {
     // The browser build has no threads; its audio context opens quickly anyway.
     OpenMixer();
 #else
-    starter_ = std::make_unique<Starter>();
-    Starter* st = starter_.get();
-    st->thread = std::thread([st] {
-      OpenHardware(st->result);
+    starter_ = std::make_shared<Starter>();
+    std::thread([st = starter_] {
+      std::lock_guard lock(HardwareLock());
+      bool quitAfter = false;
+      OpenHardware(st->result, quitAfter);
       st->done.store(true, std::memory_order_release);
-    });
+      st->done.notify_all();
+      if (quitAfter) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }).detach();
 #endif
   } else {
     OpenMixer();
@@ -104,7 +126,12 @@ AudioDevice::AudioDevice(SilentTag, const char* why) : serial_(gNextSerial++) {
 
 void AudioDevice::OpenMixer() {
   HardwareResult r;
-  OpenHardware(r);
+  {
+    std::lock_guard lock(HardwareLock());
+    bool quitAfter = false;
+    OpenHardware(r, quitAfter);
+    if (quitAfter) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
   if (!r.ok) {
     log::Info("audio: no sound device ({}), sounds are tracked but not played", r.failure);
     return;
@@ -119,8 +146,7 @@ void AudioDevice::Poll() {
 
 void AudioDevice::FinishStarting() {
   if (!starter_) return;
-  starter_->thread.join();
-  const HardwareResult r = std::move(starter_->result);
+  const HardwareResult r = starter_->Wait();
   starter_.reset();
   if (!r.ok) {
     log::Info("audio: no sound device ({}), sounds are tracked but not played", r.failure);
@@ -175,9 +201,9 @@ void AudioDevice::StartInMixer(Slot& s, int channel) {
 
 AudioDevice::~AudioDevice() {
   if (starter_) {
-    // Still starting: wait for it, then close what it opened without handing clips over.
-    starter_->thread.join();
-    mixerOpen_ = sdlAudioUp_ = starter_->result.ok;
+    // Still starting: wait for its result, then close what it opened without handing clips
+    // over. After a failure there is nothing to close; the worker shuts SDL's audio down.
+    mixerOpen_ = sdlAudioUp_ = starter_->Wait().ok;
     starter_.reset();
   }
   if (mixerOpen_) {
@@ -186,11 +212,14 @@ AudioDevice::~AudioDevice() {
   }
   // Clips may outlive the device (sources still hold them); their mixer data may not.
   while (!clips_.empty()) clips_.back()->ReleaseMixerData();
-  if (mixerOpen_) {
-    Mix_CloseAudio();
-    Mix_Quit();
+  if (sdlAudioUp_) {
+    std::lock_guard lock(HardwareLock());
+    if (mixerOpen_) {
+      Mix_CloseAudio();
+      Mix_Quit();
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
-  if (sdlAudioUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   if (registered_) gOpen = nullptr;
 }
 

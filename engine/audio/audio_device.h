@@ -157,7 +157,7 @@ class AudioDevice {
   std::vector<Slot> voices_;
   Slot music_;
   std::vector<AudioClip*> clips_;     // clips holding mixer data, or their bytes while starting
-  std::unique_ptr<Starter> starter_;  // while a background start runs or waits to be taken over
+  std::shared_ptr<Starter> starter_;  // while a background start runs or waits to be taken over
 };
 
 }  // namespace engine
