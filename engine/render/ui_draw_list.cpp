@@ -10,8 +10,8 @@ namespace {
 // Quads are two triangles sharing the top-left to bottom-right diagonal.
 constexpr uint32_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 // A solid-colour quad at least this large (window pixels) draws apart, through the program
-// that samples nothing: a veil over the screen costs a pixel shader a quarter of what the
-// atlas program's two samples do, which is worth a draw call.
+// that samples nothing: on a software rasteriser the atlas program's two samples are most of
+// what a screen-sized veil costs, which is worth a draw call.
 constexpr float kSolidApartArea = 256.0f * 256.0f;
 
 float QuadArea(const UiVertex* q) {
