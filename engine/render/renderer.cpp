@@ -438,8 +438,10 @@ void Renderer::EmitSprite(const SpriteRenderer& s, const View& view) {
     for (int i = 0; i < 4; ++i) corners[i] = glm::vec3(m * glm::vec4(local[i], 0.0f, 1.0f));
     normal = glm::normalize(glm::vec3(m * glm::vec4(0, 0, -1, 0)));
   }
-  const float u0 = s.flipX() ? 1.0f : 0.0f, u1 = 1.0f - u0;
-  const float v0 = s.flipY() ? 1.0f : 0.0f, v1 = 1.0f - v0;
+  const glm::vec4& r = s.uvRect();
+  const float uLo = r.x, uHi = r.x + r.z, vLo = r.y, vHi = r.y + r.w;
+  const float u0 = s.flipX() ? uHi : uLo, u1 = s.flipX() ? uLo : uHi;
+  const float v0 = s.flipY() ? vHi : vLo, v1 = s.flipY() ? vLo : vHi;
   const glm::vec2 uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
   DrawCommand& cmd = DynamicCommand(s.material().get(), s.texture().get());
   const auto base = static_cast<uint32_t>(frame_.dynamicVertices.size());

@@ -36,6 +36,10 @@ class SpriteRenderer : public Behaviour<SpriteRenderer> {
     flipX_ = x;
     flipY_ = y;
   }
+  // The part of the texture shown, as (u, v, width, height) in [0, 1] with v from the top:
+  // sprites cut from one sheet share its draw call.
+  const glm::vec4& uvRect() const { return uvRect_; }
+  void SetUvRect(const glm::vec4& rect) { uvRect_ = rect; }
   // Higher orders draw later (on top) among transparent things; equal orders sort by depth.
   int sortingOrder() const { return sortingOrder_; }
   void SetSortingOrder(int order) { sortingOrder_ = order; }
@@ -53,6 +57,7 @@ class SpriteRenderer : public Behaviour<SpriteRenderer> {
   TexturePtr texture_;
   glm::vec4 color_{1.0f};
   glm::vec2 size_{1.0f};
+  glm::vec4 uvRect_{0.0f, 0.0f, 1.0f, 1.0f};
   bool billboard_ = false;
   bool flipX_ = false;
   bool flipY_ = false;

@@ -15,6 +15,7 @@ void CloudController::TakeLook(const CloudController& kind) {
   node()->SetName(kind.node()->name());
   if (!spriteRender || !kind.spriteRender) return;
   spriteRender->SetTexture(kind.spriteRender->texture());
+  spriteRender->SetUvRect(kind.spriteRender->uvRect());
   spriteRender->SetSize(kind.spriteRender->size());
   spriteRender->SetColor(kind.spriteRender->color());
   spriteRender->SetSortingOrder(kind.spriteRender->sortingOrder());

@@ -73,8 +73,9 @@ float Smoothstep(float e0, float e1, float x) {
   return t * t * (3.0f - 2.0f * t);
 }
 
-engine::TexturePtr PaintCloud(const CloudShape& shape) {
-  std::vector<uint8_t> rgba(static_cast<std::size_t>(kTextureWidth * kTextureHeight * 4));
+// Each kind paints one band of a single sheet, so every cloud in the sky is one draw call.
+// The bands' edges are fully transparent, so filtering never carries one kind into another.
+void PaintCloud(const CloudShape& shape, uint8_t* band) {
   constexpr float w = static_cast<float>(kTextureWidth);
   constexpr float h = static_cast<float>(kTextureHeight);
   for (int py = 0; py < kTextureHeight; ++py) {
@@ -90,24 +91,24 @@ engine::TexturePtr PaintCloud(const CloudShape& shape) {
       }
       cover *= Smoothstep(kBottomLine, kBottomLine + kBottomSoftness, v);
       const glm::vec3 c = glm::mix(kCloudUnderside, kCloudTop, Smoothstep(0.2f, 0.7f, v));
-      const std::size_t i = static_cast<std::size_t>((py * kTextureWidth + px) * 4);
-      rgba[i + 0] = static_cast<uint8_t>(std::lround(c.r * 255.0f));
-      rgba[i + 1] = static_cast<uint8_t>(std::lround(c.g * 255.0f));
-      rgba[i + 2] = static_cast<uint8_t>(std::lround(c.b * 255.0f));
-      rgba[i + 3] = static_cast<uint8_t>(std::lround(cover * 255.0f));
+      uint8_t* out = band + static_cast<std::size_t>((py * kTextureWidth + px) * 4);
+      out[0] = static_cast<uint8_t>(std::lround(c.r * 255.0f));
+      out[1] = static_cast<uint8_t>(std::lround(c.g * 255.0f));
+      out[2] = static_cast<uint8_t>(std::lround(c.b * 255.0f));
+      out[3] = static_cast<uint8_t>(std::lround(cover * 255.0f));
     }
   }
-  return std::make_shared<engine::Texture>(std::string(shape.name), kTextureWidth, kTextureHeight,
-                                           std::move(rgba));
 }
 
-const std::array<engine::TexturePtr, kShapes.size()>& CloudTextures() {
-  static const std::array<engine::TexturePtr, kShapes.size()> textures = [] {
-    std::array<engine::TexturePtr, kShapes.size()> out;
-    for (std::size_t i = 0; i < kShapes.size(); ++i) out[i] = PaintCloud(kShapes[i]);
-    return out;
+const engine::TexturePtr& CloudSheet() {
+  static const engine::TexturePtr sheet = [] {
+    constexpr std::size_t bandBytes = static_cast<std::size_t>(kTextureWidth * kTextureHeight * 4);
+    std::vector<uint8_t> rgba(bandBytes * kShapes.size());
+    for (std::size_t i = 0; i < kShapes.size(); ++i) PaintCloud(kShapes[i], rgba.data() + i * bandBytes);
+    return std::make_shared<engine::Texture>(
+        "Clouds", kTextureWidth, kTextureHeight * static_cast<int>(kShapes.size()), std::move(rgba));
   }();
-  return textures;
+  return sheet;
 }
 
 }  // namespace
@@ -117,7 +118,9 @@ std::vector<std::shared_ptr<engine::Node>> MakeCloudTemplates(float cloudWidth) 
   const float aspect = static_cast<float>(kTextureHeight) / static_cast<float>(kTextureWidth);
   for (std::size_t i = 0; i < kShapes.size(); ++i) {
     std::shared_ptr<engine::Node> root = engine::Node::CreateDetached(kShapes[i].name);
-    auto* sprite = root->AddComponent<engine::SpriteRenderer>(CloudTextures()[i]);
+    auto* sprite = root->AddComponent<engine::SpriteRenderer>(CloudSheet());
+    const float band = 1.0f / static_cast<float>(kShapes.size());
+    sprite->SetUvRect({0.0f, band * static_cast<float>(i), 1.0f, band});
     sprite->SetSize({cloudWidth, cloudWidth * aspect});
     sprite->SetSortingOrder(kCloudSortingOrder);
     root->AddComponent<CloudController>()->spriteRender = sprite;

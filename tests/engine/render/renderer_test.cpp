@@ -214,6 +214,26 @@ TEST_F(RendererTest, SpritesWithOneTextureShareADynamicBatch) {
   EXPECT_EQ(stats().triangles, 8);
 }
 
+TEST_F(RendererTest, SpritesCutFromOneSheetShowTheirOwnPartInOneBatch) {
+  auto sheet = std::make_shared<engine::Texture>("sheet", 2, 4, std::vector<uint8_t>(32, 255));
+  for (int i = 0; i < 2; ++i) {
+    engine::Node* n = world.CreateNode("cut");
+    n->SetPosition({static_cast<float>(i), 0, 0});
+    auto* s = n->AddComponent<engine::SpriteRenderer>(sheet);
+    s->SetUvRect({0.0f, 0.25f + 0.5f * static_cast<float>(i), 1.0f, 0.25f});
+    s->SetFlip(i == 1, false);
+  }
+  Step();
+  ASSERT_EQ(renderer.lastFrame().commands.size(), 1u);
+  const auto& v = renderer.lastFrame().dynamicVertices;
+  ASSERT_EQ(v.size(), 8u);
+  // Corners top-left, top-right, bottom-right, bottom-left of each quad.
+  EXPECT_EQ(v[0].uv, glm::vec2(0.0f, 0.25f));
+  EXPECT_EQ(v[2].uv, glm::vec2(1.0f, 0.5f));
+  EXPECT_EQ(v[4].uv, glm::vec2(1.0f, 0.75f));  // flipped along u
+  EXPECT_EQ(v[6].uv, glm::vec2(0.0f, 1.0f));
+}
+
 TEST_F(RendererTest, UiDrawListIsDrawnAfterTheSceneAndCounted) {
   engine::UiDrawList ui;
   const engine::UiVertex quad[4] = {{{0, 0}, {0, 0}, glm::vec4(1)},

@@ -127,6 +127,7 @@ TEST_F(CloudTest, AFreeCloudOfAnotherKindTakesOnTheLookOfTheKindAsked) {
     const bool isB = c->ObjectName() == "B";
     const auto* look = (isB ? b : a)->GetComponent<engine::SpriteRenderer>();
     EXPECT_EQ(c->spriteRender->texture(), look->texture()) << c->node()->name();
+    EXPECT_EQ(c->spriteRender->uvRect(), look->uvRect()) << c->node()->name();
     EXPECT_EQ(c->spriteRender->size(), look->size());
     EXPECT_EQ(c->spriteRender->sortingOrder(), look->sortingOrder());
     EXPECT_EQ(glm::vec3(c->spriteRender->color()), glm::vec3(look->color()));
@@ -201,35 +202,49 @@ TEST_F(CloudTest, SettingTheAlphaKeepsTheCloudsColour) {
   EXPECT_EQ(sprite->color(), glm::vec4(0.2f, 0.4f, 0.6f, 0.3f));
 }
 
-TEST_F(CloudTest, TheGameSkyHasThreePaintedKindsWithSoftEdges) {
+TEST_F(CloudTest, TheGameSkyHasThreePaintedKindsWithSoftEdgesOnOneSheet) {
   const auto templates = game::MakeCloudTemplates(4.0f);
   ASSERT_EQ(templates.size(), 3u);
   std::set<std::string> names;
+  std::set<float> bands;
+  const engine::Texture* sheet = templates[0]->GetComponent<engine::SpriteRenderer>()->texture().get();
+  ASSERT_NE(sheet, nullptr);
   for (const auto& t : templates) {
     EXPECT_FALSE(t->activeSelf());
     const auto* sprite = t->GetComponent<engine::SpriteRenderer>();
     ASSERT_NE(sprite, nullptr);
-    const auto& px = sprite->texture()->pixels();
-    const int w = sprite->texture()->width();
-    const int h = sprite->texture()->height();
-    // Transparent round the border, opaque somewhere inside, and partly covered in between.
+    // One sheet for every kind (one draw call), each kind in a band of its own.
+    EXPECT_EQ(sprite->texture().get(), sheet) << t->name();
+    const glm::vec4 r = sprite->uvRect();
+    bands.insert(r.y);
+    const auto& px = sheet->pixels();
+    const int w = sheet->width();
+    const int x0 = static_cast<int>(std::lround(r.x * static_cast<float>(w)));
+    const int x1 = static_cast<int>(std::lround((r.x + r.z) * static_cast<float>(w)));
+    const int y0 = static_cast<int>(std::lround(r.y * static_cast<float>(sheet->height())));
+    const int y1 = static_cast<int>(std::lround((r.y + r.w) * static_cast<float>(sheet->height())));
+    ASSERT_GT(x1 - x0, 0);
+    ASSERT_GT(y1 - y0, 0);
+    // Transparent round the band's border, opaque somewhere inside, and partly covered in between.
     int opaque = 0;
     int partial = 0;
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
         const uint8_t a = px[static_cast<std::size_t>((y * w + x) * 4 + 3)];
-        if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
+        if (x == x0 || y == y0 || x == x1 - 1 || y == y1 - 1) {
           EXPECT_EQ(a, 0) << t->name() << " at " << x << "," << y;
         }
         opaque += a == 255;
         partial += a > 0 && a < 255;
       }
     }
-    EXPECT_GT(opaque, w * h / 20) << t->name();
-    EXPECT_GT(partial, w) << t->name();
+    const int area = (x1 - x0) * (y1 - y0);
+    EXPECT_GT(opaque, area / 20) << t->name();
+    EXPECT_GT(partial, x1 - x0) << t->name();
     names.insert(std::string(t->GetComponent<CloudController>()->ObjectName()));
   }
   EXPECT_EQ(names.size(), 3u);
+  EXPECT_EQ(bands.size(), 3u);
 }
 
 }  // namespace
