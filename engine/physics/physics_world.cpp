@@ -26,6 +26,17 @@ World& WithBulletAllocator(World& world) {
   return world;
 }
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms, about 4 MB
+// written through at start-up. Here only shards ever pair, and only with static bodies,
+// which play has none of: a whole run makes no manifold at all. Small pools keep room for
+// the odd contact; past them Bullet allocates each one (through the recycler) instead.
+btDefaultCollisionConstructionInfo SmallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 64;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+  return info;
+}
+
 // Every live physics world, so a world's one can be found from the world alone.
 std::vector<PhysicsWorld*>& Registry() {
   static std::vector<PhysicsWorld*> registry;
@@ -52,7 +63,7 @@ PhysicsWorld* PhysicsWorld::Find(const World& world) {
 
 PhysicsWorld::PhysicsWorld(World& world)
     : world_(WithBulletAllocator(world)),
-      collisionConfig_(std::make_unique<btDefaultCollisionConfiguration>()),
+      collisionConfig_(std::make_unique<btDefaultCollisionConfiguration>(SmallPools())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(collisionConfig_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
