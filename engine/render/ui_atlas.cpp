@@ -6,10 +6,12 @@
 namespace engine {
 namespace {
 // Sprite pages start small (the interface's images are small) and glyph pages with room for
-// a 64 px text font and an icon font side by side, so the first frame already draws in one
-// call; both may double up to this side.
+// a 64 px text font (1024 square) and, on the shelf below it, an icon font (512 square), so
+// the first frame already draws in one call; both may double up to this side. Each texel of
+// a page is held twice, by the page and by the driver, so a page no larger than its fonts
+// matters.
 constexpr glm::ivec2 kFirstSpritePage{512, 512};
-constexpr glm::ivec2 kFirstGlyphPage{2048, 1024};
+constexpr glm::ivec2 kFirstGlyphPage{1024, 1536};
 constexpr int kMaxPageSide = 2048;
 // An image larger than this on either side keeps its own texture: it would crowd out the rest.
 constexpr int kMaxImageSide = 1024;
@@ -90,9 +92,9 @@ void UiAtlas::BeginFrame() {
     glm::ivec2 s = p.size;
     if (!p.missed) return s;
     if (s.x <= s.y && s.x < p.maxSize.x)
-      s.x *= 2;
+      s.x = std::min(s.x * 2, p.maxSize.x);
     else if (s.y < p.maxSize.y)
-      s.y *= 2;
+      s.y = std::min(s.y * 2, p.maxSize.y);
     return s;
   };
   sprites_.Reset(grown(sprites_, kFirstSpritePage));

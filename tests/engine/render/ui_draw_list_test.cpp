@@ -181,6 +181,35 @@ TEST(UiDrawListTest, ChangedPixelsAreCopiedAgainAndAFullPageGrowsNextFrame) {
   EXPECT_GT(list.atlas().spritePage().width() * list.atlas().spritePage().height(), 512 * 512);
 }
 
+// The game's text font (1024 square) and icon font (512 square) share the first glyph page,
+// which holds no more than they need; glyphs that overflow it grow the page, never past the
+// largest side a page may have.
+TEST(UiDrawListTest, TheFirstGlyphPageFitsBothFontsAndGrowsNoFurtherThanItsLimit) {
+  using engine::TextureFormat;
+  engine::Texture text = Pattern("text", 1024, 1024, TextureFormat::Alpha8);
+  engine::Texture icons = Pattern("icons", 512, 512, TextureFormat::Alpha8);
+  UiDrawList list;
+  list.Clear();
+  Quad(list, &text);
+  Quad(list, &icons, 20);
+  EXPECT_EQ(list.commands().size(), 1u);
+  const engine::Texture& page = list.atlas().glyphPage();
+  EXPECT_LE(page.width() * page.height(), 1024 * 1536);
+
+  std::vector<engine::Texture> more;
+  for (int i = 0; i < 6; ++i) more.push_back(Pattern("more", 1000, 1000, TextureFormat::Alpha8));
+  for (int frame = 0; frame < 200; ++frame) {
+    list.Clear();
+    for (auto& t : more) Quad(list, &t);
+    ASSERT_LE(list.atlas().glyphPage().width(), 2048);
+    ASSERT_LE(list.atlas().glyphPage().height(), 2048);
+  }
+  // Four of them fill the largest page; the rest keep drawing from their own textures.
+  EXPECT_EQ(list.atlas().glyphPage().width(), 2048);
+  EXPECT_EQ(list.atlas().glyphPage().height(), 2048);
+  EXPECT_EQ(list.commands().size(), 3u);
+}
+
 TEST(UiDrawListTest, ClippedAxisAlignedQuadsAreCutHereAndOthersKeepAScissor) {
   engine::Texture tex = Pattern("tex", 10, 10);
   UiDrawList list;
