@@ -18,13 +18,13 @@ namespace {
 // Attribute locations shared with gl_shader_sources.cpp.
 constexpr GLuint kAttrPosition = 0, kAttrNormal = 1, kAttrUV = 2, kAttrColor = 3;
 constexpr GLuint kAttrModel0 = 4, kAttrInstanceColor = 8;
-constexpr GLuint kUiPosition = 0, kUiUV = 1, kUiColor = 2;
+constexpr GLuint kUiPosition = 0, kUiUV = 1, kUiColor = 2, kUiRimColor = 3, kUiGlyphRect = 4, kUiRimReach = 5;
 constexpr GLint kVec4 = 4;
 
 static_assert(sizeof(DynamicVertex) == 12 * sizeof(float),
               "mesh and streamed vertices share one packed layout");
 static_assert(sizeof(InstanceData) == 20 * sizeof(float), "instance data is a packed matrix and colour");
-static_assert(sizeof(UiVertex) == 8 * sizeof(float), "UI vertices are packed");
+static_assert(sizeof(UiVertex) == 19 * sizeof(float), "UI vertices are packed");
 
 const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
@@ -165,6 +165,12 @@ bool GlBackend::Init() {
   glVertexAttribPointer(kUiUV, 2, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, uv)));
   glEnableVertexAttribArray(kUiColor);
   glVertexAttribPointer(kUiColor, 4, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, color)));
+  glEnableVertexAttribArray(kUiRimColor);
+  glVertexAttribPointer(kUiRimColor, 4, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, rimColor)));
+  glEnableVertexAttribArray(kUiGlyphRect);
+  glVertexAttribPointer(kUiGlyphRect, 4, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, glyphRect)));
+  glEnableVertexAttribArray(kUiRimReach);
+  glVertexAttribPointer(kUiRimReach, 3, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, rimReach)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices_.id);
   glBindVertexArray(0);
 
@@ -713,14 +719,18 @@ void GlBackend::DrawUi(const RenderFrame& frame) {
 }
 
 bool GlBackend::UseUiProgram(const UiDrawList::Command& c, const RenderFrame& frame) {
-  const gl::UiProgram kind = c.glyphs    ? gl::UiProgram::Paged
+  const gl::UiProgram kind = c.outlined  ? gl::UiProgram::Text
+                             : c.glyphs  ? gl::UiProgram::Paged
                              : c.texture ? gl::UiProgram::Texture
                                          : gl::UiProgram::Solid;
   Program& p = ui_[static_cast<int>(kind)];
   if (!p.tried) {
     p.tried = true;
     const gl::ShaderSource& src = gl::UiShaderSource(kind);
-    Build(p, kind == gl::UiProgram::Solid ? "UI solid" : "UI texture", src.vertex, src.fragment);
+    const char* name = kind == gl::UiProgram::Solid  ? "UI solid"
+                       : kind == gl::UiProgram::Text ? "UI text"
+                                                     : "UI texture";
+    Build(p, name, src.vertex, src.fragment);
   }
   if (!p.id) return false;
   if (boundProgram_ != p.id) {

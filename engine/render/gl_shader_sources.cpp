@@ -211,6 +211,64 @@ out vec4 o_Color;
 void main() { o_Color = texture(u_MainTex, v_UV) * v_Color; }
 )";
 
+// Outlined glyphs: one quad per glyph, grown by the rim's reach. It reads the glyph's
+// coverage at the offsets the rim copies sat at and composites them, then the fill, over one
+// another just as the blended copies did, so one pixel pays one blend instead of nine.
+constexpr const char* kUiTextVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_Position;
+layout(location = 1) in vec2 a_UV;
+layout(location = 2) in vec4 a_Color;
+layout(location = 3) in vec4 a_RimColor;
+layout(location = 4) in vec4 a_GlyphRect;
+layout(location = 5) in vec3 a_RimReach;
+uniform vec2 u_ScreenSize;
+out vec2 v_UV;
+out vec4 v_Color;
+out vec4 v_RimColor;
+out vec4 v_GlyphRect;
+out vec3 v_RimReach;
+void main() {
+  v_UV = a_UV;
+  v_Color = a_Color;
+  v_RimColor = a_RimColor;
+  v_GlyphRect = a_GlyphRect;
+  v_RimReach = a_RimReach;
+  gl_Position = vec4(a_Position.x / u_ScreenSize.x * 2.0 - 1.0, 1.0 - a_Position.y / u_ScreenSize.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiTextFragment = R"(#version 300 es
+precision highp float;
+in vec2 v_UV;
+in vec4 v_Color;
+in vec4 v_RimColor;
+in vec4 v_GlyphRect;
+in vec3 v_RimReach;
+uniform sampler2D u_MainTex;
+out vec4 o_Color;
+// Coverage of the glyph at uv; outside its own rectangle (a neighbour's texels) it is empty.
+float coverage(vec2 uv) {
+  vec2 inside = step(v_GlyphRect.xy, uv) * step(uv, v_GlyphRect.zw);
+  return texture(u_MainTex, uv).a * inside.x * inside.y;
+}
+void main() {
+  vec2 r = v_RimReach.xy;
+  // Copies of one colour over one another: only how much of the pixel they leave uncovered counts.
+  float a = v_RimColor.a;
+  float clear = (1.0 - a * coverage(v_UV + vec2(r.x, r.y))) * (1.0 - a * coverage(v_UV + vec2(r.x, -r.y))) *
+                (1.0 - a * coverage(v_UV + vec2(-r.x, r.y))) * (1.0 - a * coverage(v_UV - r));
+  float e = a * v_RimReach.z;
+  clear *= (1.0 - e * coverage(v_UV + vec2(r.x, 0.0))) * (1.0 - e * coverage(v_UV - vec2(r.x, 0.0))) *
+           (1.0 - e * coverage(v_UV + vec2(0.0, r.y))) * (1.0 - e * coverage(v_UV - vec2(0.0, r.y)));
+  float rim = 1.0 - clear;
+  float fill = v_Color.a * coverage(v_UV);
+  float alpha = fill + rim * (1.0 - fill);
+  if (alpha <= 0.0) discard;
+  vec3 premultiplied = v_Color.rgb * fill + v_RimColor.rgb * rim * (1.0 - fill);
+  o_Color = vec4(premultiplied / alpha, alpha);
+}
+)";
+
 // Solid colour (veils over the whole screen): nothing to sample.
 constexpr const char* kUiSolidFragment = R"(#version 300 es
 precision mediump float;
@@ -236,8 +294,10 @@ constexpr Entry kSources[] = {
     {"Skybox/Gradient", {kBackgroundVertex, kGradientFragment}},
 };
 
-constexpr ShaderSource kUi[] = {
-    {kUiVertex, kUiPagedFragment}, {kUiVertex, kUiTextureFragment}, {kUiVertex, kUiSolidFragment}};
+constexpr ShaderSource kUi[] = {{kUiVertex, kUiPagedFragment},
+                                {kUiVertex, kUiTextureFragment},
+                                {kUiVertex, kUiSolidFragment},
+                                {kUiTextVertex, kUiTextFragment}};
 
 }  // namespace
 

@@ -14,6 +14,15 @@ constexpr uint32_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 // what a screen-sized veil costs, which is worth a draw call.
 constexpr float kSolidApartArea = 256.0f * 256.0f;
 
+glm::vec4 BoundsOf(const UiVertex* v, uint32_t count) {
+  glm::vec2 lo = v[0].position, hi = v[0].position;
+  for (uint32_t i = 1; i < count; ++i) {
+    lo = glm::min(lo, v[i].position);
+    hi = glm::max(hi, v[i].position);
+  }
+  return {lo, hi};
+}
+
 float QuadArea(const UiVertex* q) {
   const glm::vec2 a = q[2].position - q[0].position, b = q[3].position - q[1].position;
   return 0.5f * std::fabs(a.x * b.y - a.y * b.x);
@@ -50,18 +59,47 @@ void UiDrawList::PopClip() {
   clipStack_.pop_back();
 }
 
-UiDrawList::Command& UiDrawList::CurrentCommand(Texture* texture, const glm::ivec4& clip) {
-  if (!commands_.empty()) {
-    Command& last = commands_.back();
-    if (last.texture == texture && last.clip == clip) return last;
+std::size_t UiDrawList::CommandFor(Texture* texture, const glm::ivec4& clip, bool outlined,
+                                   const glm::vec4& bounds) {
+  const auto overlaps = [&bounds](const glm::vec4& b) {
+    return bounds.x < b.z && b.x < bounds.z && bounds.y < b.w && b.y < bounds.w;
+  };
+  // Text sits between the images it labels, so a few commands back is where a match is found.
+  constexpr std::size_t kLookBack = 4;
+  const std::size_t n = commands_.size();
+  for (std::size_t back = 0; back < std::min(n, kLookBack); ++back) {
+    const std::size_t i = n - 1 - back;
+    const Command& c = commands_[i];
+    if (c.texture == texture && c.clip == clip && c.outlined == outlined) return i;
+    if (overlaps(c.bounds)) break;
   }
   Command c;
   c.texture = texture;
-  c.glyphs = texture == &atlas_.spritePage() ? &atlas_.glyphPage() : nullptr;
+  c.glyphs = !outlined && texture == &atlas_.spritePage() ? &atlas_.glyphPage() : nullptr;
+  c.outlined = outlined;
   c.clip = clip;
   c.firstIndex = static_cast<uint32_t>(indices_.size());
+  c.bounds = bounds;
   commands_.push_back(c);
-  return commands_.back();
+  return n;
+}
+
+void UiDrawList::Append(std::size_t at, const UiVertex* vertices, uint32_t vertexCount,
+                        const uint16_t* indices, uint32_t indexCount) {
+  Command& cmd = commands_[at];
+  const auto base = static_cast<uint32_t>(vertices_.size());
+  vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
+  for (uint32_t v = 0; v < vertexCount; ++v) {
+    const glm::vec2 p = vertices[v].position;
+    cmd.bounds =
+        glm::vec4(glm::min(glm::vec2(cmd.bounds), p), glm::max(glm::vec2(cmd.bounds.z, cmd.bounds.w), p));
+  }
+  const auto end = indices_.begin() + cmd.firstIndex + cmd.indexCount;
+  auto pos = indices_.insert(end, indexCount, 0u);
+  for (uint32_t i = 0; i < indexCount; ++i) *pos++ = base + (indices ? indices[i] : kQuadIndices[i]);
+  cmd.indexCount += indexCount;
+  for (std::size_t later = at + 1; later < commands_.size(); ++later)
+    commands_[later].firstIndex += indexCount;
 }
 
 bool UiDrawList::ClipQuad(UiVertex (&q)[4], const glm::ivec4& clip, bool& empty) {
@@ -103,6 +141,46 @@ bool UiDrawList::ClipQuad(UiVertex (&q)[4], const glm::ivec4& clip, bool& empty)
   q[2].uv = {u1, v1};
   q[3].uv = {u0, v1};
   return true;
+}
+
+bool UiDrawList::ClipForQuad(UiVertex (&q)[4], glm::ivec4& clip) const {
+  clip = clipStack_.empty() ? glm::ivec4{0, 0, 0, 0} : clipStack_.back();
+  if (clip.z <= 0) return true;
+  bool empty = false;
+  if (!ClipQuad(q, clip, empty)) return true;
+  clip = glm::ivec4{0, 0, 0, 0};
+  return !empty;
+}
+
+void UiDrawList::AddOutlinedQuad(Texture* font, const UiVertex (&corners)[4]) {
+  if (!font) return;
+  if (!clipStack_.empty() && (clipStack_.back().z == 0 || clipStack_.back().w == 0)) return;
+  UiVertex q[4] = {corners[0], corners[1], corners[2], corners[3]};
+  glm::ivec4 clip;
+  if (!ClipForQuad(q, clip)) return;
+  if (std::all_of(std::begin(q), std::end(q),
+                  [](const UiVertex& v) { return v.color.a <= 0.0f && v.rimColor.a <= 0.0f; }))
+    return;
+  Texture* drawn = font;
+  UiAtlas::Placement place;
+  // Only the coverage page will do: the text program reads nothing else.
+  if (atlasEnabled_ && atlas_.Place(font, place) && place.offset.x >= UiAtlas::kGlyphPageU) {
+    drawn = &atlas_.glyphPage();
+    const glm::vec2 offset = place.offset - glm::vec2(UiAtlas::kGlyphPageU, 0.0f);
+    for (UiVertex& v : q) {
+      v.uv = offset + v.uv * place.scale;
+      v.glyphRect = glm::vec4(offset + glm::vec2(v.glyphRect.x, v.glyphRect.y) * place.scale,
+                              offset + glm::vec2(v.glyphRect.z, v.glyphRect.w) * place.scale);
+      v.rimReach = glm::vec3(glm::vec2(v.rimReach) * place.scale, v.rimReach.z);
+    }
+  }
+  // A pixel centre that falls on the glyph's edge counts as inside, as the rasteriser counted
+  // it for the quad drawn alone: a hundredth of a texel more each way.
+  if (drawn->width() > 0 && drawn->height() > 0) {
+    const glm::vec2 slack = 0.01f / glm::vec2(drawn->width(), drawn->height());
+    for (UiVertex& v : q) v.glyphRect += glm::vec4(-slack, slack);
+  }
+  Append(CommandFor(drawn, clip, true, BoundsOf(q, 4)), q, 4, nullptr, 6);
 }
 
 void UiDrawList::AddQuad(Texture* texture, const UiVertex (&corners)[4]) {
@@ -159,16 +237,8 @@ void UiDrawList::AddTriangles(Texture* texture, const UiVertex* vertices, uint32
       for (UiVertex& v : scratch_) v.uv = place.offset + glm::clamp(v.uv, 0.0f, 1.0f) * place.scale;
     }
   }
-  Command& cmd = CurrentCommand(drawn, clip);
-  const auto base = static_cast<uint32_t>(vertices_.size());
-  vertices_.insert(vertices_.end(), scratch_.begin(), scratch_.end());
-  if (quad) {
-    for (uint32_t i : kQuadIndices) indices_.push_back(base + i);
-    cmd.indexCount += 6;
-  } else {
-    for (uint32_t i = 0; i < indexCount; ++i) indices_.push_back(base + indices[i]);
-    cmd.indexCount += indexCount;
-  }
+  const std::size_t at = CommandFor(drawn, clip, false, BoundsOf(scratch_.data(), vertexCount));
+  Append(at, scratch_.data(), vertexCount, indices, quad ? 6 : indexCount);
 }
 
 }  // namespace engine

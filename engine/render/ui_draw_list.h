@@ -5,8 +5,11 @@
 // clipped axis-aligned quads are cut to their clip rectangle here, so a whole interface is
 // usually one draw call; what cannot (a texture the atlas will not take, a rotated or shaded
 // quad inside a scroll view's clip) starts a command of its own with its texture or scissor,
-// and so does a large solid-colour quad (a veil), which then needs no texture at all.
+// and so does a large solid-colour quad (a veil), which then needs no texture at all, and a
+// run of outlined glyphs, which draws through the text program. Geometry that overlaps
+// nothing drawn since an earlier command like its own joins that command instead.
 // Geometry whose every corner is fully transparent is left out.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +24,12 @@ struct UiVertex {
   glm::vec2 position;  // window pixels
   glm::vec2 uv;
   glm::vec4 color;  // straight alpha, 0..1
+  // Outlined glyphs only (AddOutlinedQuad): the rim's colour, the glyph's own rectangle in
+  // its texture (min x, min y, max x, max y: what lies outside reads as empty), and the rim's
+  // reach in texture coordinates, with z 1 for eight directions or 0 for the four diagonals.
+  glm::vec4 rimColor{0.0f};
+  glm::vec4 glyphRect{0.0f};
+  glm::vec3 rimReach{0.0f};
 };
 
 class UiDrawList {
@@ -30,9 +39,13 @@ class UiDrawList {
     // `glyphs` its glyph page (whose vertices have u shifted by UiAtlas::kGlyphPageU).
     Texture* texture = nullptr;
     Texture* glyphs = nullptr;
+    // Outlined glyphs: `texture` is single-channel coverage (the glyph page or a font's own
+    // atlas), drawn through the text program, which paints rim and fill in one pass.
+    bool outlined = false;
     glm::ivec4 clip{0, 0, 0, 0};  // x, y, width, height in window pixels; width 0 = none
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
+    glm::vec4 bounds{0.0f};  // of its geometry in window pixels: min x, min y, max x, max y
   };
 
   void Clear();
@@ -43,6 +56,9 @@ class UiDrawList {
   // Arbitrary triangles (radial fills): `indices` refer to `vertices` from 0.
   void AddTriangles(Texture* texture, const UiVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
                     uint32_t indexCount);
+  // One glyph with its outline: the quad already grown by the rim's reach, uv, glyphRect and
+  // rimReach in `font`'s coordinates. A run of them draws in one call, whatever their colours.
+  void AddOutlinedQuad(Texture* font, const UiVertex (&corners)[4]);
 
   const std::vector<UiVertex>& vertices() const { return vertices_; }
   const std::vector<uint32_t>& indices() const { return indices_; }
@@ -52,7 +68,15 @@ class UiDrawList {
   void SetAtlasEnabled(bool on) { atlasEnabled_ = on; }
 
  private:
-  Command& CurrentCommand(Texture* texture, const glm::ivec4& clip);
+  // The command new geometry within `bounds` joins: the last one when it draws alike, else an
+  // earlier one that does when nothing drawn since touches `bounds` (painter's order holds),
+  // else a new one.
+  std::size_t CommandFor(Texture* texture, const glm::ivec4& clip, bool outlined, const glm::vec4& bounds);
+  // Adds `vertices` with their `indices` (from 0) to command `at`.
+  void Append(std::size_t at, const UiVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
+              uint32_t indexCount);
+  // The clip a new quad draws under, cutting `q` to it where it can; false when nothing shows.
+  bool ClipForQuad(UiVertex (&q)[4], glm::ivec4& clip) const;
   // Cuts an axis-aligned, evenly coloured quad to `clip`; false when it is not such a quad.
   static bool ClipQuad(UiVertex (&quad)[4], const glm::ivec4& clip, bool& empty);
   UiAtlas atlas_;

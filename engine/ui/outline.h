@@ -1,7 +1,8 @@
 #pragma once
-// Outline: an effect for the Text on the same node — the glyphs drawn again behind the text,
-// offset in eight directions (or four diagonals) in the effect colour, so labels stay
-// readable over busy 3D scenes.
+// Outline: an effect for the Text on the same node — a rim in the effect colour, as if the
+// glyphs were drawn again behind the text offset in eight directions (or four diagonals), so
+// labels stay readable over busy 3D scenes. Each glyph is still one quad: the text program
+// reads the offset copies from the glyph's coverage and paints rim and fill in one pass.
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"

@@ -162,20 +162,16 @@ void Text::Populate(UiDrawList& out, const UiFrame& frame, float alpha) {
   }
 
   if (const Outline* o = node() ? node()->GetComponent<Outline>() : nullptr; o && o->enabled()) {
-    glm::vec4 oc = o->effectColor();
-    oc.a *= c.a;
-    const glm::vec2 d = o->effectDistance();
-    static constexpr glm::vec2 kDiagonals[4] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-    static constexpr glm::vec2 kAxes[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (const glm::vec2& dir : kDiagonals) Emit(out, frame, k, dir * d, oc);
-    if (o->eightDirections())
-      for (const glm::vec2& dir : kAxes) Emit(out, frame, k, dir * d, oc);
+    Rim rim{o->effectColor(), glm::abs(o->effectDistance()), o->eightDirections()};
+    rim.color.a *= c.a;
+    Emit(out, frame, k, c, &rim);
+    return;
   }
-  Emit(out, frame, k, glm::vec2(0.0f), c);
+  Emit(out, frame, k, c, nullptr);
 }
 
-void Text::Emit(UiDrawList& out, const UiFrame& frame, float k, glm::vec2 offset,
-                const glm::vec4& color) const {
+void Text::Emit(UiDrawList& out, const UiFrame& frame, float k, const glm::vec4& color,
+                const Rim* rim) const {
   const float ascent = font_->ascent() * k;
   const float lineHeight = (font_->ascent() - font_->descent() + font_->lineGap()) * k * lineSpacing_;
   const float blockHeight =
@@ -201,7 +197,27 @@ void Text::Emit(UiDrawList& out, const UiFrame& frame, float k, glm::vec2 offset
       if (IsBlank(g.codepoint)) continue;
       const glm::vec2 lo{startX + (p.x + g.offsetMin.x) * k, baseline - g.offsetMax.y * k};
       const glm::vec2 hi{startX + (p.x + g.offsetMax.x) * k, baseline - g.offsetMin.y * k};
-      EmitQuad(out, tex, frame.toWindow, lo + offset, hi + offset, g.uvMin, g.uvMax, color);
+      if (!rim) {
+        EmitQuad(out, tex, frame.toWindow, lo, hi, g.uvMin, g.uvMax, color);
+        continue;
+      }
+      // Texture coordinates per canvas unit; local y grows upwards while v grows downwards.
+      const glm::vec2 size = hi - lo;
+      if (size.x <= 0.0f || size.y <= 0.0f) continue;
+      const glm::vec2 perUnit = (g.uvMax - g.uvMin) / size;
+      const glm::vec2 reach = rim->distance * perUnit;
+      const glm::vec2 uvMin = g.uvMin - reach, uvMax = g.uvMax + reach;
+      const glm::vec2 gLo = lo - rim->distance, gHi = hi + rim->distance;
+      const glm::vec4 rect{glm::min(g.uvMin, g.uvMax), glm::max(g.uvMin, g.uvMax)};
+      const glm::vec3 rimReach{glm::abs(reach), rim->eight ? 1.0f : 0.0f};
+      auto at = [&frame](float x, float y) { return glm::vec2(frame.toWindow * glm::vec3(x, y, 1.0f)); };
+      const UiVertex corners[4] = {
+          {at(gLo.x, gHi.y), {uvMin.x, uvMin.y}, color, rim->color, rect, rimReach},
+          {at(gHi.x, gHi.y), {uvMax.x, uvMin.y}, color, rim->color, rect, rimReach},
+          {at(gHi.x, gLo.y), {uvMax.x, uvMax.y}, color, rim->color, rect, rimReach},
+          {at(gLo.x, gLo.y), {uvMin.x, uvMax.y}, color, rim->color, rect, rimReach},
+      };
+      out.AddOutlinedQuad(tex, corners);
     }
     baseline -= lineHeight;
   }

@@ -81,7 +81,14 @@ class Text : public Behaviour<Text, Graphic> {
   void Layout(float maxWidth, std::vector<Placed>& glyphs, std::vector<Line>& lines) const;
   void EnsurePreferred() const;
   // `k` converts atlas pixels to canvas units at the size drawn.
-  void Emit(UiDrawList& out, const UiFrame& frame, float k, glm::vec2 offset, const glm::vec4& color) const;
+  // With `rim` (an outline's colour, its distance and direction count) each glyph is one quad
+  // grown by the distance, which the text program paints rim and fill in one pass.
+  struct Rim {
+    glm::vec4 color;
+    glm::vec2 distance;
+    bool eight;
+  };
+  void Emit(UiDrawList& out, const UiFrame& frame, float k, const glm::vec4& color, const Rim* rim) const;
 
   std::string text_;
   std::vector<uint32_t> codepoints_;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -174,6 +175,46 @@ TEST_F(GuiRenderTest, UiQuadsBlendOverTheSceneInsideTheirClip) {
   EXPECT_GT(veiled.b, (under.b + 255) / 2 - 20);
   EXPECT_LT(veiled.b, 255);
   renderer->SetUiDrawList(nullptr);
+}
+
+// An outlined glyph is one quad grown by the rim: the text program paints the rim's colour
+// around the fill, and nothing beyond the rim's reach, from the font's texture or the page.
+TEST_F(GuiRenderTest, AnOutlinedGlyphShowsItsRimAroundItsFill) {
+  // A 16-texel "glyph" whose ink is the middle 8 x 8 texels.
+  std::vector<uint8_t> px(16 * 16, 0);
+  for (int y = 4; y < 12; ++y)
+    for (int x = 4; x < 12; ++x) px[static_cast<std::size_t>(y * 16 + x)] = 255;
+  engine::Texture glyph("glyph", 16, 16, std::move(px), true, engine::TextureFormat::Alpha8);
+  const glm::vec4 white{1, 1, 1, 1}, red{1, 0, 0, 1};
+  // The glyph's quad is 60..160 (100 pixels to the texture), ink 85..135; the rim reaches 10
+  // pixels, a tenth of the texture.
+  const glm::vec4 rect{0, 0, 1, 1};
+  const glm::vec3 reach{0.1f, 0.1f, 1.0f};
+  const engine::UiVertex quad[4] = {{{50, 50}, {-0.1f, -0.1f}, white, red, rect, reach},
+                                    {{170, 50}, {1.1f, -0.1f}, white, red, rect, reach},
+                                    {{170, 170}, {1.1f, 1.1f}, white, red, rect, reach},
+                                    {{50, 170}, {-0.1f, 1.1f}, white, red, rect, reach}};
+  for (const bool atlas : {false, true}) {
+    SCOPED_TRACE(atlas ? "from the glyph page" : "from its own texture");
+    engine::UiDrawList ui;
+    ui.SetAtlasEnabled(atlas);
+    ui.Clear();
+    ui.AddOutlinedQuad(&glyph, quad);
+    ASSERT_EQ(ui.commands().size(), 1u);
+    renderer->SetUiDrawList(&ui);
+    const engine::PixelImage img = Draw();
+    renderer->SetUiDrawList(nullptr);
+    const glm::vec2 scale = glm::vec2(window->drawableSize()) / glm::vec2(window->size());
+    auto at = [&](float x, float y) {
+      return img.At(static_cast<int>(x * scale.x), static_cast<int>(y * scale.y));
+    };
+    EXPECT_TRUE(Near(at(110, 110), white, 2)) << "fill";
+    for (const glm::vec2 p :
+         {glm::vec2(140, 110), glm::vec2(80, 110), glm::vec2(110, 140), glm::vec2(139, 139)})
+      EXPECT_TRUE(Near(at(p.x, p.y), red, 2)) << "rim at " << p.x << ", " << p.y;
+    EXPECT_FALSE(Near(at(152, 110), red, 60)) << "rim past its reach";
+    EXPECT_FALSE(Near(at(110, 152), red, 60)) << "rim past its reach";
+  }
 }
 
 // A font's atlas leaves the CPU once uploaded; a new GL context (as after a context loss)

@@ -102,6 +102,53 @@ TEST(UiDrawListTest, ImagesGlyphsAndSolidColourShareOneAtlasCommand) {
   EXPECT_EQ(PageTexel(list.atlas().spritePage(), v[8].uv)[0], 255);
 }
 
+// An outlined glyph at x..x+10 reading the whole of `font`, with a rim of 2 pixels.
+void OutlinedGlyph(UiDrawList& list, engine::Texture* font, float x) {
+  const glm::vec4 rim{0, 0, 0, 1}, rect{0, 0, 1, 1};
+  const glm::vec3 reach{0.2f, 0.2f, 1.0f};
+  const UiVertex c[4] = {{{x - 2, -2}, {-0.2f, -0.2f}, glm::vec4(1), rim, rect, reach},
+                         {{x + 12, -2}, {1.2f, -0.2f}, glm::vec4(1), rim, rect, reach},
+                         {{x + 12, 12}, {1.2f, 1.2f}, glm::vec4(1), rim, rect, reach},
+                         {{x - 2, 12}, {-0.2f, 1.2f}, glm::vec4(1), rim, rect, reach}};
+  list.AddOutlinedQuad(font, c);
+}
+
+TEST(UiDrawListTest, OutlinedGlyphsReadTheGlyphPageAndJoinAnEarlierRunTheyDoNotOverlap) {
+  engine::Texture font = Pattern("font", 32, 32, engine::TextureFormat::Alpha8);
+  engine::Texture icon = Pattern("icon", 5, 7);
+  UiDrawList list;
+  list.Clear();
+  OutlinedGlyph(list, &font, 0);
+  Quad(list, &icon, 100);          // an image beside the text, not under it
+  OutlinedGlyph(list, &font, 30);  // joins the first glyph's command
+  Quad(list, &icon, 30);           // over the second glyph: drawn after it
+  OutlinedGlyph(list, &font, 32);  // over that image: must come after it
+  ASSERT_EQ(list.commands().size(), 3u);
+  const auto& cmds = list.commands();
+  EXPECT_TRUE(cmds[0].outlined);
+  EXPECT_EQ(cmds[0].texture, &list.atlas().glyphPage());
+  EXPECT_EQ(cmds[0].glyphs, nullptr) << "the text program reads one page";
+  EXPECT_EQ(cmds[0].indexCount, 12u);
+  EXPECT_FALSE(cmds[1].outlined);
+  EXPECT_EQ(cmds[1].firstIndex, 12u);
+  EXPECT_EQ(cmds[1].indexCount, 12u);
+  EXPECT_TRUE(cmds[2].outlined);
+  EXPECT_EQ(cmds[2].firstIndex, 24u);
+  // The joined glyph's indices sit in the first command and name its own vertices (8..11).
+  EXPECT_EQ(list.indices()[6], 8u);
+  EXPECT_EQ(list.indices()[12], 4u);
+
+  // Page coordinates carry no page shift; the glyph's rectangle and reach are mapped with them.
+  const UiVertex& g = list.vertices()[0];
+  const engine::Texture& page = list.atlas().glyphPage();
+  const glm::vec2 half = 0.5f / glm::vec2(page.width(), page.height());
+  EXPECT_LT(g.uv.x, engine::UiAtlas::kGlyphPageU);
+  EXPECT_EQ(*PageTexel(page, glm::vec2(g.glyphRect.x, g.glyphRect.y) + half), font.pixels()[0]);
+  EXPECT_EQ(*PageTexel(page, glm::vec2(g.glyphRect.z, g.glyphRect.w) - half), font.pixels()[32 * 32 - 1]);
+  EXPECT_NEAR(g.rimReach.x, 0.2f * 32.0f / static_cast<float>(page.width()), 1e-6f);
+  EXPECT_NEAR(g.uv.x, g.glyphRect.x - g.rimReach.x, 1e-4f);
+}
+
 TEST(UiDrawListTest, AVeilDrawsApartWithoutATextureAndInvisibleQuadsAreLeftOut) {
   engine::Texture icon = Pattern("icon", 5, 7);
   UiDrawList list;

@@ -102,17 +102,44 @@ TEST_F(TextTest, EachVisibleGlyphIsOneQuadFromTheAtlas) {
   EXPECT_EQ(Draw().commands()[0].texture, t->font()->texture().get());
 }
 
-TEST_F(TextTest, OutlineDrawsEightCopiesBehindTheText) {
-  Text* t = Label("A", 60);
+TEST_F(TextTest, AnOutlinedTextIsOneQuadPerGlyphGrownByTheRim) {
+  Text* t = Label("AB", 60);
   t->SetColor({1, 1, 1, 1});
+  const std::vector<engine::UiVertex> plain = Draw().vertices();
+  ASSERT_EQ(plain.size(), 8u);
   auto* o = t->node()->AddComponent<engine::Outline>();
-  o->SetEffectColor({0, 0, 0, 1});
+  o->SetEffectColor({0, 0, 0, 0.5f});
+  o->SetEffectDistance({4, 4});
   const engine::UiDrawList& list = Draw();
-  ASSERT_EQ(list.vertices().size(), 9u * 4u);
-  EXPECT_EQ(list.vertices()[0].color, glm::vec4(0, 0, 0, 1)) << "outline first, underneath";
-  EXPECT_EQ(list.vertices()[32].color, glm::vec4(1, 1, 1, 1)) << "text last, on top";
+  ASSERT_EQ(list.vertices().size(), plain.size()) << "one quad per glyph, not one per copy";
+  ASSERT_EQ(list.commands().size(), 1u);
+  EXPECT_TRUE(list.commands()[0].outlined);
+  EXPECT_EQ(list.commands()[0].texture, t->font()->texture().get());
+  const auto& v = list.vertices();
+  const float texel = 1.0f / static_cast<float>(t->font()->texture()->width());
+  // The canvas draws at half size: 4 units of rim are 2 pixels on every side.
+  for (std::size_t q = 0; q < 8; q += 4) {
+    EXPECT_EQ(v[q].position, plain[q].position - glm::vec2(2.0f));
+    EXPECT_EQ(v[q + 2].position, plain[q + 2].position + glm::vec2(2.0f));
+    for (std::size_t i = q; i < q + 4; ++i) {
+      EXPECT_EQ(v[i].color, glm::vec4(1, 1, 1, 1));
+      EXPECT_EQ(v[i].rimColor, glm::vec4(0, 0, 0, 0.5f));
+      EXPECT_EQ(v[i].rimReach.z, 1.0f);
+    }
+    // The glyph's own rectangle is where its plain quad read (give or take a sliver of a
+    // texel), and the grown corners read past it by the reach.
+    EXPECT_NEAR(v[q].glyphRect.x, plain[q].uv.x, 0.02f * texel);
+    EXPECT_NEAR(v[q].glyphRect.w, plain[q + 2].uv.y, 0.02f * texel);
+    EXPECT_NEAR(v[q].uv.x, plain[q].uv.x - v[q].rimReach.x, 1e-6f);
+    EXPECT_NEAR(v[q + 2].uv.y, plain[q + 2].uv.y + v[q].rimReach.y, 1e-6f);
+    EXPECT_GT(v[q].rimReach.x, 0.0f);
+  }
+  // A fading label fades its rim with it.
+  t->SetColor({1, 1, 1, 0.5f});
+  EXPECT_FLOAT_EQ(Draw().vertices()[0].rimColor.a, 0.25f);
   o->SetEightDirections(false);
-  EXPECT_EQ(Quads(), 5u);
+  EXPECT_EQ(Quads(), 2u);
+  EXPECT_EQ(Draw().vertices()[0].rimReach.z, 0.0f) << "four diagonals";
 }
 
 TEST_F(TextTest, AlignmentPlacesTheLineInsideTheRectangle) {
