@@ -38,7 +38,8 @@ void ShopStage::LateUpdate() {
     p.x = scroll->horizontalNormalizedPosition() * pages * spacing;
     camera->node()->SetLocalPosition(p);
   }
-  // Only the looks the camera can see are worth turning: the one in view and its neighbours.
+  // Every look turns, so a page paged into view shows its ball already turning; twelve
+  // rotations a frame cost next to nothing.
   const float delta = turnSpeed * engine::Time::unscaledDeltaTime();
   for (engine::Node* look : looks) {
     if (!look) continue;
