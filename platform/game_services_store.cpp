@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/damaged_store.h"
+#include "engine/storage/sqlite_handles.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -45,14 +46,8 @@ constexpr const char* kSelectBest =
     "SELECT score, reported_at FROM scores WHERE leaderboard = ?1 ORDER BY score DESC, reported_at ASC, "
     "rowid ASC LIMIT ?2";
 
-struct DatabaseCloser {
-  void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+using engine::sqlite::Database;
+using engine::sqlite::Statement;
 
 // Why the file could not be used decides its fate: a damaged one is moved aside, a healthy
 // one behind a lock or a full disk is left alone.
@@ -68,26 +63,13 @@ Status Failed(const char* call, sqlite3* db, int rc) {
   // A table of this store with other columns fails to prepare (SQLITE_ERROR): as unusable as
   // a damaged file for the rest of the run.
   const bool damaged = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_ERROR;
-  return {damaged ? Outcome::Damaged : Outcome::Unavailable,
-          fmt::format("{} failed: {} (code {})", call, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc)};
+  return {damaged ? Outcome::Damaged : Outcome::Unavailable, engine::sqlite::Describe(call, db, rc)};
 }
 
 Status Run(sqlite3* db, const char* sql, std::string* firstColumn = nullptr) {
-  sqlite3_stmt* raw = nullptr;
-  const int prepared = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
-  Statement statement(raw);
-  if (prepared != SQLITE_OK) return Failed("sqlite3_prepare_v2", db, prepared);
-  bool first = true;
-  for (;;) {
-    const int rc = sqlite3_step(statement.get());
-    if (rc == SQLITE_DONE) return {};
-    if (rc != SQLITE_ROW) return Failed("sqlite3_step", db, rc);
-    if (first && firstColumn) {
-      const unsigned char* text = sqlite3_column_text(statement.get(), 0);
-      *firstColumn = text ? reinterpret_cast<const char*>(text) : "";
-    }
-    first = false;
-  }
+  const char* call = nullptr;
+  const int rc = engine::sqlite::Run(db, sql, firstColumn, call);
+  return rc == SQLITE_OK ? Status{} : Failed(call, db, rc);
 }
 
 int BindText(sqlite3_stmt* s, int index, std::string_view text) {

@@ -13,6 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/damaged_store.h"
+#include "engine/storage/sqlite_handles.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -48,23 +49,9 @@ constexpr const char* kFullFsync = "PRAGMA fullfsync=ON";
 // second fault would change nothing.
 constexpr const char* kQuickCheck = "PRAGMA quick_check(1)";
 
-struct DatabaseCloser {
-  void operator()(sqlite3* db) const {
-    const int rc = sqlite3_close(db);
-    if (rc != SQLITE_OK) log::Error("sqlite3_close failed: {}", sqlite3_errmsg(db));
-  }
-};
-struct StatementFinalizer {
-  // sqlite3_finalize only repeats the error of the last step, which was reported there.
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
-std::string Describe(const char* call, sqlite3* db, int rc) {
-  const char* message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-  return fmt::format("{} failed: {} (code {})", call, message, rc);
-}
+using sqlite::Database;
+using sqlite::Describe;
+using sqlite::Statement;
 
 // Why a store could not be opened decides what happens to its file: a damaged file is moved
 // aside and replaced, but a healthy one behind a full disk or a lock is left alone.
@@ -89,24 +76,11 @@ OpenStatus Failed(const char* call, sqlite3* db, int rc) {
   return {outcome, Describe(call, db, rc), rc};
 }
 
-// Runs one statement to completion; the first column of its first row lands in firstRow.
-// Only for set-up: the per-call statements are prepared once and kept.
+// Runs one set-up statement to completion (see sqlite::Run).
 OpenStatus Run(sqlite3* db, const char* sql, std::string* firstRow = nullptr) {
-  sqlite3_stmt* raw = nullptr;
-  const int prepared = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
-  Statement statement(raw);
-  if (prepared != SQLITE_OK) return Failed("sqlite3_prepare_v2", db, prepared);
-  bool first = true;
-  for (;;) {
-    const int rc = sqlite3_step(statement.get());
-    if (rc == SQLITE_DONE) return {};
-    if (rc != SQLITE_ROW) return Failed("sqlite3_step", db, rc);
-    if (first && firstRow != nullptr) {
-      const unsigned char* text = sqlite3_column_text(statement.get(), 0);
-      *firstRow = text != nullptr ? reinterpret_cast<const char*>(text) : "";
-    }
-    first = false;
-  }
+  const char* call = nullptr;
+  const int rc = sqlite::Run(db, sql, firstRow, call);
+  return rc == SQLITE_OK ? OpenStatus{} : Failed(call, db, rc);
 }
 
 OpenStatus CheckIntegrity(sqlite3* db) {
