@@ -32,16 +32,6 @@ Layer& State() {
   return layer;
 }
 
-engine::RectTransform* Place(engine::Node* parent, std::string name, glm::vec2 anchor, glm::vec2 position,
-                             glm::vec2 size) {
-  engine::RectTransform* rt = engine::RectTransform::Create(parent, std::move(name));
-  rt->SetAnchors(anchor, anchor);
-  rt->SetPivot({0.5f, 0.5f});
-  rt->SetAnchoredPosition(position);
-  rt->SetSizeDelta(size);
-  return rt;
-}
-
 engine::Node* SheetRootOf(engine::Node* part) {
   for (const OpenSheet& s : State().sheets)
     for (engine::Node* n = part; n; n = n->parent())
@@ -118,7 +108,7 @@ engine::Node* SystemSheets::Find(std::string_view name) {
 engine::Text* SystemSheets::Label(engine::Node* parent, std::string name, std::string_view text, float size,
                                   glm::vec2 anchor, glm::vec2 position, glm::vec2 box,
                                   const glm::vec4& color) {
-  engine::RectTransform* rt = Place(parent, std::move(name), anchor, position, box);
+  engine::RectTransform* rt = engine::RectTransform::Create(parent, std::move(name), anchor, position, box);
   const Layer& layer = State();
   auto* label = rt->node()->AddComponent<engine::Text>(layer.owner ? layer.owner->font : nullptr,
                                                        std::string(text), size);
@@ -145,7 +135,7 @@ engine::Button* SystemSheets::Button(engine::Node* parent, std::string name, std
 
 engine::Node* SystemSheets::Box(engine::Node* parent, std::string name, glm::vec2 anchor, glm::vec2 position,
                                 glm::vec2 size, const glm::vec4& color) {
-  engine::RectTransform* rt = Place(parent, std::move(name), anchor, position, size);
+  engine::RectTransform* rt = engine::RectTransform::Create(parent, std::move(name), anchor, position, size);
   auto* image = rt->node()->AddComponent<engine::UiImage>(engine::UiSprites::RoundedRect());
   image->SetType(engine::UiImage::Type::Sliced);
   image->SetPixelsPerUnitMultiplier(0.6f);

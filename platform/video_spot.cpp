@@ -72,19 +72,11 @@ float Smooth(float x) {
 // Height of the top face of ring `i` (ring 0 is the top one), above the stage.
 float RingTop(int i) { return static_cast<float>(kRings - 1 - i) * kRingGap + kPartSize.y * 0.5f; }
 
-engine::RectTransform* Rect(engine::Node* parent, std::string name, glm::vec2 anchor, glm::vec2 position,
-                            glm::vec2 size) {
-  engine::RectTransform* rt = engine::RectTransform::Create(parent, std::move(name));
-  rt->SetAnchors(anchor, anchor);
-  rt->SetAnchoredPosition(position);
-  rt->SetSizeDelta(size);
-  return rt;
-}
-
 engine::Text* Label(engine::Node* parent, std::string name, std::string text, float size, glm::vec2 position,
                     const glm::vec4& color = kWhite) {
   static const std::shared_ptr<engine::Font> font = engine::Font::Load(engine::AssetPath(kFontFile));
-  engine::RectTransform* rt = Rect(parent, std::move(name), {0.5f, 0.5f}, position, {1000.0f, size * 1.4f});
+  engine::RectTransform* rt =
+      engine::RectTransform::Create(parent, std::move(name), {0.5f, 0.5f}, position, {1000.0f, size * 1.4f});
   auto* t = rt->node()->AddComponent<engine::Text>(font, std::move(text), size);
   t->SetAlignment(engine::TextAnchor::MiddleCenter);
   t->SetColor(color);
@@ -97,7 +89,7 @@ engine::Text* Label(engine::Node* parent, std::string name, std::string text, fl
 
 engine::UiImage* Panel(engine::Node* parent, std::string name, const engine::Sprite& sprite, glm::vec2 anchor,
                        glm::vec2 position, glm::vec2 size, const glm::vec4& color) {
-  engine::RectTransform* rt = Rect(parent, std::move(name), anchor, position, size);
+  engine::RectTransform* rt = engine::RectTransform::Create(parent, std::move(name), anchor, position, size);
   auto* image = rt->node()->AddComponent<engine::UiImage>(sprite);
   if (&sprite == &engine::UiSprites::RoundedRect()) image->SetType(engine::UiImage::Type::Sliced);
   image->SetColor(color);
@@ -303,13 +295,15 @@ void VideoSpot::BuildScreen(engine::Node* screen) {
   close_->AddComponent<engine::Button>()->AddListener([this] { closeRequested_ = true; });
   close_->SetActive(false);
 
-  engine::RectTransform* title = Rect(screen, "Title", {0.5f, 0.5f}, {0.0f, 430.0f}, {1000.0f, 520.0f});
+  engine::RectTransform* title =
+      engine::RectTransform::Create(screen, "Title", {0.5f, 0.5f}, {0.0f, 430.0f}, {1000.0f, 520.0f});
   titleCard_ = title->node()->AddComponent<engine::CanvasGroup>();
   Label(title->node(), "Name", "VORLINTZ 3D", 140.0f, {0.0f, 120.0f});
   Label(title->node(), "Line1", "Hold to smash down the tower", 54.0f, {0.0f, -40.0f});
   Label(title->node(), "Line2", "Dodge the dark rings!", 54.0f, {0.0f, -120.0f});
 
-  engine::RectTransform* end = Rect(screen, "End", {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 640.0f});
+  engine::RectTransform* end =
+      engine::RectTransform::Create(screen, "End", {0.5f, 0.5f}, {0.0f, 0.0f}, {900.0f, 640.0f});
   endCard_ = end->node()->AddComponent<engine::CanvasGroup>();
   end->node()->AddComponent<engine::UiImage>(rounded)->SetColor(kShade);
   end->node()->GetComponent<engine::UiImage>()->SetType(engine::UiImage::Type::Sliced);

@@ -41,6 +41,15 @@ RectTransform* RectTransform::Create(Node* parent, std::string name) {
   return n->AddComponent<RectTransform>();
 }
 
+RectTransform* RectTransform::Create(Node* parent, std::string name, glm::vec2 anchor, glm::vec2 position,
+                                     glm::vec2 size) {
+  RectTransform* rt = Create(parent, std::move(name));
+  rt->SetAnchors(anchor, anchor);
+  rt->SetAnchoredPosition(position);
+  rt->SetSizeDelta(size);
+  return rt;
+}
+
 void RectTransform::SetSize(const glm::vec2& size) {
   const Node* p = node() ? node()->parent() : nullptr;
   const glm::vec2 parentSize = p ? FrameOf(p).rect.size : glm::vec2(0.0f);

@@ -27,6 +27,10 @@ class RectTransform : public Behaviour<RectTransform> {
  public:
   // A new child node of `parent` carrying a rect transform (centred, zero size).
   static RectTransform* Create(Node* parent, std::string name);
+  // The same anchored at `anchor` (0..1 of the parent, both corners), placed at `position`
+  // from that anchor and `size` big.
+  static RectTransform* Create(Node* parent, std::string name, glm::vec2 anchor, glm::vec2 position,
+                               glm::vec2 size);
 
   const glm::vec2& anchorMin() const { return anchorMin_; }
   const glm::vec2& anchorMax() const { return anchorMax_; }

@@ -70,12 +70,7 @@ const std::shared_ptr<engine::Font>& IconFont() {
 
 engine::RectTransform* Box(engine::Node* parent, std::string name, glm::vec2 anchor, glm::vec2 position,
                            glm::vec2 size) {
-  engine::RectTransform* rt = engine::RectTransform::Create(parent, std::move(name));
-  rt->SetAnchors(anchor, anchor);
-  rt->SetPivot({0.5f, 0.5f});
-  rt->SetAnchoredPosition(position);
-  rt->SetSizeDelta(size);
-  return rt;
+  return engine::RectTransform::Create(parent, std::move(name), anchor, position, size);
 }
 
 engine::RectTransform* Fill(engine::Node* parent, std::string name) {
