@@ -186,6 +186,7 @@ void Text::Emit(UiDrawList& out, const UiFrame& frame, float k, const glm::vec4&
     default: baseline = r.min.y + blockHeight - ascent; break;
   }
   Texture* tex = font_->texture().get();
+  if (rim) faces_.clear();
   for (const Line& line : lines_) {
     const float width = line.width * k;
     float startX = r.min.x;
@@ -201,25 +202,57 @@ void Text::Emit(UiDrawList& out, const UiFrame& frame, float k, const glm::vec4&
         EmitQuad(out, tex, frame.toWindow, lo, hi, g.uvMin, g.uvMax, color);
         continue;
       }
-      // Texture coordinates per canvas unit; local y grows upwards while v grows downwards.
-      const glm::vec2 size = hi - lo;
-      if (size.x <= 0.0f || size.y <= 0.0f) continue;
-      const glm::vec2 perUnit = (g.uvMax - g.uvMin) / size;
-      const glm::vec2 reach = rim->distance * perUnit;
-      const glm::vec2 uvMin = g.uvMin - reach, uvMax = g.uvMax + reach;
-      const glm::vec2 gLo = lo - rim->distance, gHi = hi + rim->distance;
-      const glm::vec4 rect{glm::min(g.uvMin, g.uvMax), glm::max(g.uvMin, g.uvMax)};
-      const glm::vec3 rimReach{glm::abs(reach), rim->eight ? 1.0f : 0.0f};
-      auto at = [&frame](float x, float y) { return glm::vec2(frame.toWindow * glm::vec3(x, y, 1.0f)); };
-      const UiVertex corners[4] = {
-          {at(gLo.x, gHi.y), {uvMin.x, uvMin.y}, color, rim->color, rect, rimReach},
-          {at(gHi.x, gHi.y), {uvMax.x, uvMin.y}, color, rim->color, rect, rimReach},
-          {at(gHi.x, gLo.y), {uvMax.x, uvMax.y}, color, rim->color, rect, rimReach},
-          {at(gLo.x, gLo.y), {uvMin.x, uvMax.y}, color, rim->color, rect, rimReach},
-      };
-      out.AddOutlinedQuad(tex, corners);
+      if (hi.x - lo.x <= 0.0f || hi.y - lo.y <= 0.0f) continue;
+      faces_.push_back({&g, lo, hi, false});
     }
     baseline -= lineHeight;
+  }
+  if (rim) EmitOutlined(out, frame, tex, color, *rim);
+}
+
+void Text::EmitOutlined(UiDrawList& out, const UiFrame& frame, Texture* tex, const glm::vec4& color,
+                        const Rim& rim) const {
+  // A glyph's rim reaches into a neighbour's face where kerning brings them close, and drawn
+  // in glyph order it would paint over the face before it. Such a face is left out of its
+  // glyph's quad and drawn on its own once every rim is down; the others keep one quad.
+  const glm::vec2 d = rim.distance;
+  for (std::size_t i = 0; i < faces_.size(); ++i)
+    for (std::size_t j = i + 1; j < faces_.size() && !faces_[i].coveredLater; ++j)
+      faces_[i].coveredLater = glm::all(glm::lessThan(faces_[j].lo - d, faces_[i].hi)) &&
+                               glm::all(glm::lessThan(faces_[i].lo, faces_[j].hi + d));
+  auto at = [&frame](glm::vec2 p) { return glm::vec2(frame.toWindow * glm::vec3(p, 1.0f)); };
+  const glm::vec4 noFace{color.r, color.g, color.b, 0.0f};
+  for (const Face& f : faces_) {
+    const Font::Glyph& g = *f.glyph;
+    // Texture coordinates per canvas unit; local y grows upwards while v grows downwards.
+    const glm::vec2 perUnit = (g.uvMax - g.uvMin) / (f.hi - f.lo);
+    const glm::vec2 reach = d * perUnit;
+    const glm::vec2 uvMin = g.uvMin - reach, uvMax = g.uvMax + reach;
+    const glm::vec2 gLo = f.lo - d, gHi = f.hi + d;
+    const glm::vec4 rect{glm::min(g.uvMin, g.uvMax), glm::max(g.uvMin, g.uvMax)};
+    const glm::vec3 rimReach{glm::abs(reach), rim.eight ? 1.0f : 0.0f};
+    const glm::vec4& face = f.coveredLater ? noFace : color;
+    const UiVertex corners[4] = {
+        {at({gLo.x, gHi.y}), {uvMin.x, uvMin.y}, face, rim.color, rect, rimReach},
+        {at({gHi.x, gHi.y}), {uvMax.x, uvMin.y}, face, rim.color, rect, rimReach},
+        {at({gHi.x, gLo.y}), {uvMax.x, uvMax.y}, face, rim.color, rect, rimReach},
+        {at({gLo.x, gLo.y}), {uvMin.x, uvMax.y}, face, rim.color, rect, rimReach},
+    };
+    out.AddOutlinedQuad(tex, corners);
+  }
+  // The faces left out: on the glyph's own quad, with no rim colour and no reach.
+  const glm::vec4 noRim{rim.color.r, rim.color.g, rim.color.b, 0.0f};
+  for (const Face& f : faces_) {
+    if (!f.coveredLater) continue;
+    const Font::Glyph& g = *f.glyph;
+    const glm::vec4 rect{glm::min(g.uvMin, g.uvMax), glm::max(g.uvMin, g.uvMax)};
+    const UiVertex corners[4] = {
+        {at({f.lo.x, f.hi.y}), {g.uvMin.x, g.uvMin.y}, color, noRim, rect, glm::vec3(0.0f)},
+        {at({f.hi.x, f.hi.y}), {g.uvMax.x, g.uvMin.y}, color, noRim, rect, glm::vec3(0.0f)},
+        {at({f.hi.x, f.lo.y}), {g.uvMax.x, g.uvMax.y}, color, noRim, rect, glm::vec3(0.0f)},
+        {at({f.lo.x, f.lo.y}), {g.uvMin.x, g.uvMax.y}, color, noRim, rect, glm::vec3(0.0f)},
+    };
+    out.AddOutlinedQuad(tex, corners);
   }
 }
 

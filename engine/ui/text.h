@@ -82,13 +82,16 @@ class Text : public Behaviour<Text, Graphic> {
   void EnsurePreferred() const;
   // `k` converts atlas pixels to canvas units at the size drawn.
   // With `rim` (an outline's colour, its distance and direction count) each glyph is one quad
-  // grown by the distance, which the text program paints rim and fill in one pass.
+  // grown by the distance, which the text program paints rim and fill in one pass; a face
+  // that a later glyph's rim would reach is drawn apart, after every rim.
   struct Rim {
     glm::vec4 color;
     glm::vec2 distance;
     bool eight;
   };
   void Emit(UiDrawList& out, const UiFrame& frame, float k, const glm::vec4& color, const Rim* rim) const;
+  void EmitOutlined(UiDrawList& out, const UiFrame& frame, Texture* tex, const glm::vec4& color,
+                    const Rim& rim) const;
 
   std::string text_;
   std::vector<uint32_t> codepoints_;
@@ -108,6 +111,13 @@ class Text : public Behaviour<Text, Graphic> {
   mutable float preferredWidth_ = 0.0f;
   mutable float preferredHeight_ = 0.0f;
   mutable std::vector<Placed> scratchPlaced_;
+  // Outlined text's glyph boxes of the frame being drawn (kept to draw without allocating).
+  struct Face {
+    const Font::Glyph* glyph;
+    glm::vec2 lo, hi;
+    bool coveredLater;
+  };
+  mutable std::vector<Face> faces_;
   mutable std::vector<Line> scratchLines_;
 };
 

@@ -217,6 +217,51 @@ TEST_F(GuiRenderTest, AnOutlinedGlyphShowsItsRimAroundItsFill) {
   }
 }
 
+// Kerned glyphs: the second glyph's rim reaches over the first's face. Drawn as text draws
+// them (both rims, then both faces) the first face stays whole under its neighbour's rim.
+TEST_F(GuiRenderTest, ANeighboursRimStaysUnderAGlyphsFace) {
+  std::vector<uint8_t> px(16 * 16, 0);
+  for (int y = 4; y < 12; ++y)
+    for (int x = 4; x < 12; ++x) px[static_cast<std::size_t>(y * 16 + x)] = 255;
+  engine::Texture glyph("glyph", 16, 16, std::move(px), true, engine::TextureFormat::Alpha8);
+  const glm::vec4 white{1, 1, 1, 1}, red{1, 0, 0, 1}, noFace{1, 1, 1, 0}, noRim{1, 0, 0, 0};
+  const glm::vec4 rect{0, 0, 1, 1};
+  const glm::vec3 reach{0.1f, 0.1f, 1.0f};
+  // Glyph quads 60..160 and, kerned, 110..210 (ink 85..135 and 135..185); rims reach 10 px.
+  const auto rimOf = [&](float x) {
+    return std::array<engine::UiVertex, 4>{{{{x - 10, 50}, {-0.1f, -0.1f}, noFace, red, rect, reach},
+                                            {{x + 110, 50}, {1.1f, -0.1f}, noFace, red, rect, reach},
+                                            {{x + 110, 170}, {1.1f, 1.1f}, noFace, red, rect, reach},
+                                            {{x - 10, 170}, {-0.1f, 1.1f}, noFace, red, rect, reach}}};
+  };
+  const auto faceOf = [&](float x) {
+    const glm::vec3 none{0.0f};
+    return std::array<engine::UiVertex, 4>{{{{x, 60}, {0, 0}, white, noRim, rect, none},
+                                            {{x + 100, 60}, {1, 0}, white, noRim, rect, none},
+                                            {{x + 100, 160}, {1, 1}, white, noRim, rect, none},
+                                            {{x, 160}, {0, 1}, white, noRim, rect, none}}};
+  };
+  engine::UiDrawList ui;
+  ui.Clear();
+  for (const auto& q : {rimOf(60), rimOf(110), faceOf(60), faceOf(110)}) {
+    const engine::UiVertex corners[4] = {q[0], q[1], q[2], q[3]};
+    ui.AddOutlinedQuad(&glyph, corners);
+  }
+  ASSERT_EQ(ui.commands().size(), 1u);
+  renderer->SetUiDrawList(&ui);
+  const engine::PixelImage img = Draw();
+  renderer->SetUiDrawList(nullptr);
+  const glm::vec2 scale = glm::vec2(window->drawableSize()) / glm::vec2(window->size());
+  auto at = [&](float x, float y) {
+    return img.At(static_cast<int>(x * scale.x), static_cast<int>(y * scale.y));
+  };
+  // x 128 is the first face's ink and inside the second rim's reach (125..).
+  EXPECT_TRUE(Near(at(128, 110), white, 2)) << "the first face under the second glyph's rim";
+  EXPECT_TRUE(Near(at(160, 110), white, 2)) << "the second face";
+  EXPECT_TRUE(Near(at(80, 110), red, 2)) << "the first rim, left of its face";
+  EXPECT_TRUE(Near(at(190, 110), red, 2)) << "the second rim, right of its face";
+}
+
 // A font's atlas leaves the CPU once uploaded; a new GL context (as after a context loss)
 // uploads it again from pixels made anew, and the glyph looks the same.
 TEST_F(GuiRenderTest, AReleasedGlyphAtlasUploadsAgainIntoANewContext) {

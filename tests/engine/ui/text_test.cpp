@@ -102,8 +102,11 @@ TEST_F(TextTest, EachVisibleGlyphIsOneQuadFromTheAtlas) {
   EXPECT_EQ(Draw().commands()[0].texture, t->font()->texture().get());
 }
 
+// An outlined glyph is one quad grown by the rim, unless a later glyph's rim reaches its face:
+// then its quad carries the rim alone and the face follows once every rim is down, on the
+// glyph's own quad, so no neighbour's rim lands on a face.
 TEST_F(TextTest, AnOutlinedTextIsOneQuadPerGlyphGrownByTheRim) {
-  Text* t = Label("AB", 60);
+  Text* t = Label("A     B", 60);
   t->SetColor({1, 1, 1, 1});
   const std::vector<engine::UiVertex> plain = Draw().vertices();
   ASSERT_EQ(plain.size(), 8u);
@@ -140,6 +143,26 @@ TEST_F(TextTest, AnOutlinedTextIsOneQuadPerGlyphGrownByTheRim) {
   o->SetEightDirections(false);
   EXPECT_EQ(Quads(), 2u);
   EXPECT_EQ(Draw().vertices()[0].rimReach.z, 0.0f) << "four diagonals";
+
+  // Side by side with a wide rim, B's rim reaches A's face: A's quad is its rim alone, and
+  // A's face comes last.
+  t->SetColor({1, 1, 1, 1});
+  t->SetText("AB");
+  o->SetEffectDistance({24, 24});
+  const std::vector<engine::UiVertex> near = Draw().vertices();
+  ASSERT_EQ(near.size(), 12u);
+  ASSERT_EQ(Draw().commands().size(), 1u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(near[i].color.a, 0.0f) << "A's rim has no face";
+    EXPECT_EQ(near[i + 4].color.a, 1.0f) << "nothing reaches B's face";
+    const engine::UiVertex& face = near[i + 8];
+    EXPECT_EQ(face.color, glm::vec4(1, 1, 1, 1));
+    EXPECT_EQ(face.rimColor.a, 0.0f) << "A's face has no rim";
+    EXPECT_EQ(face.rimReach, glm::vec3(0.0f));
+    EXPECT_EQ(face.glyphRect, near[i].glyphRect);
+  }
+  EXPECT_EQ(near[8].position, near[0].position + glm::vec2(12.0f)) << "A's own quad";
+  EXPECT_EQ(near[10].position, near[2].position - glm::vec2(12.0f));
 }
 
 TEST_F(TextTest, AlignmentPlacesTheLineInsideTheRectangle) {
