@@ -212,6 +212,13 @@ GlBackend::~GlBackend() {
   GpuReleaseQueue::CloseContext(context_);
 }
 
+int GlBackend::programCount() const {
+  int n = 0;
+  for (const Program& p : programs_) n += p.id ? 1 : 0;
+  for (const Program& p : ui_) n += p.id ? 1 : 0;
+  return n;
+}
+
 glm::ivec2 GlBackend::drawableSize() const { return window_.drawableSize(); }
 glm::ivec2 GlBackend::windowSize() const { return window_.size(); }
 
@@ -285,6 +292,8 @@ GlBackend::Program* GlBackend::ProgramFor(const Shader& shader, bool white) {
     p.tried = true;
     if (!src) {
       log::Error("Shader '{}' has no GL program; what uses it is not drawn", shader.name());
+    } else if (Program* same = SameProgram(*src, variant, shader)) {
+      p.shared = same;
     } else if (Build(p, shader.name().c_str(), src->vertex, src->fragment,
                      variant ? "#define VZ_WHITE\n" : nullptr)) {
       p.linearColors = src->linearColors;
@@ -292,7 +301,30 @@ GlBackend::Program* GlBackend::ProgramFor(const Shader& shader, bool white) {
         p.properties.push_back(glGetUniformLocation(p.id, ("u" + prop.name).c_str()));
     }
   }
-  return p.id ? &p : nullptr;
+  Program& drawn = p.shared ? *p.shared : p;
+  return drawn.id ? &drawn : nullptr;
+}
+
+GlBackend::Program* GlBackend::SameProgram(const gl::ShaderSource& src, bool variant, const Shader& shader) {
+  // Shaders that differ only in render state (the sprite and particle shaders) compile to the
+  // same program, and a driver keeps every program's compiled stages for as long as it lives:
+  // the second name draws through the first one's program. The properties must line up too,
+  // as their uniform locations are kept in the shader's order.
+  const auto sameProperties = [&shader](const Shader& other) {
+    const auto& a = shader.properties();
+    const auto& b = other.properties();
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const ShaderProperty& x, const ShaderProperty& y) { return x.name == y.name; });
+  };
+  for (std::size_t i = variant ? 1 : 0; i < programs_.size(); i += 2) {
+    Program& other = programs_[i];
+    const gl::ShaderSource* theirs = programs_[i & ~std::size_t{1}].source;
+    if (other.id == 0 || !theirs || theirs->vertex != src.vertex || theirs->fragment != src.fragment ||
+        theirs->linearColors != src.linearColors || !sameProperties(Shader::At(i / 2)))
+      continue;
+    return &other;
+  }
+  return nullptr;
 }
 
 void GlBackend::UseProgram(Program& p, const CameraPass& pass, const Lighting& l) {

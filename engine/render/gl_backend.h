@@ -29,12 +29,16 @@ class GlBackend : public RenderBackend {
   glm::ivec2 windowSize() const override;
   void Submit(const RenderFrame& frame) override;
   bool ReadPixels(PixelImage& out) override;
+  // GL programs built so far, the UI's included (tests).
+  int programCount() const;
 
  private:
   struct Program {
     uint32_t id = 0;
     bool tried = false;
     bool looked = false;  // `source` was looked up (shader's base entry)
+    // Another shader's program that this one draws through (same sources and properties).
+    Program* shared = nullptr;
     const gl::ShaderSource* source = nullptr;
     int viewProj = -1, cameraPos = -1, sunDir = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1;
     int mainTex = -1, screenSize = -1, glyphTex = -1;
@@ -54,6 +58,8 @@ class GlBackend : public RenderBackend {
   void ReleaseQueued();
   // `white`: the draw has no texture (it would sample the white texel).
   Program* ProgramFor(const Shader& shader, bool white);
+  // A program already built from the same sources, for the same properties, or nullptr.
+  Program* SameProgram(const gl::ShaderSource& source, bool variant, const Shader& shader);
   bool Build(Program& p, const char* label, const char* vertex, const char* fragment,
              const char* defines = nullptr);
   void UseProgram(Program& p, const CameraPass& pass, const Lighting& lighting);

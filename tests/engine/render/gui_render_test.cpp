@@ -147,6 +147,61 @@ TEST_F(GuiRenderTest, InstancedBatchDrawsEveryInstance) {
   }
 }
 
+// The sprite and particle shaders compile to one program; each material still shows its own
+// colour through it, whichever drew last. A program first needed in a later frame builds
+// beside it.
+TEST_F(GuiRenderTest, ShadersWithOneSourceShareAProgramAndKeepTheirMaterials) {
+  auto& gl = dynamic_cast<engine::GlBackend&>(renderer->backend());
+  auto white = std::make_shared<engine::Texture>("white", 2, 2, std::vector<uint8_t>(16, 255));
+  const auto tinted = [&](const char* shader, glm::vec4 color) {
+    auto m = engine::Material::Create(shader);
+    m->SetColor(color);
+    m->SetMainTexture(white);
+    return m;
+  };
+  struct Case {
+    const char* shader;
+    glm::vec4 color;
+    float x;
+  };
+  const Case cases[] = {{"Sprites/Default", {1, 0, 0, 1}, -1.5f},
+                        {"Particles/Alpha", {0, 1, 0, 1}, -0.5f},
+                        {"Sprites/Default", {0, 0, 1, 1}, 0.5f},
+                        {"Particles/Additive", {1, 1, 0, 1}, 1.5f}};
+  auto box = engine::primitives::Box({0.6f, 0.6f, 0.6f});
+  for (const Case& c : cases)
+    world->CreateNode(c.shader)
+        ->AddComponent<engine::MeshRenderer>(box, tinted(c.shader, c.color))
+        ->node()
+        ->SetPosition({c.x, 0.8f, 0});
+  const glm::vec2 scale = glm::vec2(window->drawableSize()) / glm::vec2(window->size());
+  const auto at = [&](const engine::PixelImage& img, glm::vec3 p) {
+    const glm::vec3 s = camera->WorldToScreenPoint(p, window->size());
+    return img.At(static_cast<int>(s.x * scale.x), static_cast<int>(s.y * scale.y));
+  };
+  engine::PixelImage img = Draw();
+  for (const Case& c : cases) {
+    const glm::u8vec4 px = at(img, {c.x, 0.8f, 0});
+    if (std::string_view(c.shader) == "Particles/Additive") {
+      // Added to the sky: red and green saturate, blue is the sky's.
+      EXPECT_GE(px.r, 250);
+      EXPECT_GE(px.g, 250);
+    } else {
+      EXPECT_TRUE(Near(px, c.color, 3)) << c.shader << " at x=" << c.x;
+    }
+  }
+  const int atStart = 1;  // the UI's atlas program is built with the backend
+  EXPECT_EQ(gl.programCount(), atStart + 2) << "the background's program and one for all four boxes";
+
+  auto unlit = engine::Material::Create("Unlit/Color");
+  unlit->SetColor({1, 0, 1, 1});
+  world->CreateNode("late")->AddComponent<engine::MeshRenderer>(box, unlit)->node()->SetPosition({0, -1, 0});
+  img = Draw();
+  EXPECT_TRUE(Near(at(img, {0, -1, 0}), {1, 0, 1, 1}, 3)) << "built in a later frame";
+  EXPECT_TRUE(Near(at(img, {-1.5f, 0.8f, 0}), {1, 0, 0, 1}, 3));
+  EXPECT_EQ(gl.programCount(), atStart + 3);
+}
+
 TEST_F(GuiRenderTest, UiQuadsBlendOverTheSceneInsideTheirClip) {
   engine::UiDrawList ui;
   const glm::vec4 red{1, 0, 0, 1};
