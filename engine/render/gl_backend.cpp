@@ -6,6 +6,9 @@
 #include <string_view>
 
 #include <GLES3/gl3.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/core/log.h"
 #include "engine/render/gl_check.h"
@@ -242,6 +245,7 @@ void GlBackend::ReleaseQueued() {
 
 bool GlBackend::Build(Program& p, const char* label, const char* vertex, const char* fragment,
                       const char* defines) {
+  compiledSinceRelease_ = true;
   GLuint vs = Compile(GL_VERTEX_SHADER, vertex, label);
   GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, label, defines) : 0;
   if (!vs || !fs) {
@@ -573,6 +577,17 @@ void GlBackend::Submit(const RenderFrame& frame) {
     DrawPass(frame, frame.passes[i], i == 0 && firstClears);
   DrawUi(frame);
   glBindVertexArray(0);
+  // The compiler's own tables (Mesa's built-in function library is several megabytes) are
+  // only needed while programs are built, and programs are built in a few frames of a run:
+  // they go once such a frame is drawn, and come back for the next program built. What they
+  // held lies low in the heap, where the allocator would keep it: it goes back to the system.
+  if (compiledSinceRelease_) {
+    glReleaseShaderCompiler();
+    compiledSinceRelease_ = false;
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+  }
   gl::Check("frame submission");
 }
 

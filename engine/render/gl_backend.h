@@ -110,6 +110,7 @@ class GlBackend : public RenderBackend {
   };
   std::vector<Target> targets_;
   uint32_t passStamp_ = 0;
+  bool compiledSinceRelease_ = false;  // programs were built since the compiler was released
   uint32_t boundProgram_ = 0;
   uint32_t boundTexture_ = 0;
   uint32_t boundGlyphTexture_ = 0;

@@ -148,8 +148,8 @@ TEST_F(GuiRenderTest, InstancedBatchDrawsEveryInstance) {
 }
 
 // The sprite and particle shaders compile to one program; each material still shows its own
-// colour through it, whichever drew last. A program first needed in a later frame builds
-// beside it.
+// colour through it, whichever drew last. A program first needed in a later frame (after
+// the compiler was released at the end of the frame that built the others) builds as well.
 TEST_F(GuiRenderTest, ShadersWithOneSourceShareAProgramAndKeepTheirMaterials) {
   auto& gl = dynamic_cast<engine::GlBackend&>(renderer->backend());
   auto white = std::make_shared<engine::Texture>("white", 2, 2, std::vector<uint8_t>(16, 255));
@@ -197,7 +197,7 @@ TEST_F(GuiRenderTest, ShadersWithOneSourceShareAProgramAndKeepTheirMaterials) {
   unlit->SetColor({1, 0, 1, 1});
   world->CreateNode("late")->AddComponent<engine::MeshRenderer>(box, unlit)->node()->SetPosition({0, -1, 0});
   img = Draw();
-  EXPECT_TRUE(Near(at(img, {0, -1, 0}), {1, 0, 1, 1}, 3)) << "built in a later frame";
+  EXPECT_TRUE(Near(at(img, {0, -1, 0}), {1, 0, 1, 1}, 3)) << "built after the compiler was released";
   EXPECT_TRUE(Near(at(img, {-1.5f, 0.8f, 0}), {1, 0, 0, 1}, 3));
   EXPECT_EQ(gl.programCount(), atStart + 3);
 }
