@@ -88,10 +88,8 @@ engine::Bounds StackController::StandingReach() const {
     reach.Encapsulate(r->mesh()->bounds().Transformed(toRing));
   }
   if (reach.isEmpty()) return reach;
-  // A pulse grows the ring about its centre; two may overlap, one starting from the other's
-  // larger scale.
-  constexpr float kGrowth = kPulseScale * kPulseScale;
-  reach.Encapsulate(engine::Bounds::FromMinMax(reach.min * kGrowth, reach.max * kGrowth));
+  // A pulse grows the ring about its centre.
+  reach.Encapsulate(engine::Bounds::FromMinMax(reach.min * kPulseScale, reach.max * kPulseScale));
   return reach;
 }
 
@@ -107,10 +105,15 @@ void StackController::JoinColumn(engine::RenderColumn& column) {
 
 engine::Routine StackController::ScaleUp() {
   co_await engine::WaitSeconds{kPulseStepSeconds};
-  const glm::vec3 before = node()->localScale();
-  node()->SetLocalScale(before * kPulseScale);
+  // A pulse that starts while another still holds the ring grown takes the other's rest scale:
+  // recording the grown one would leave the ring 1.2 times its size once both had ended.
+  const glm::vec3 now = node()->localScale();
+  if (!(pulseGrown_ && now == pulseRest_ * kPulseScale)) pulseRest_ = now;
+  pulseGrown_ = true;
+  node()->SetLocalScale(pulseRest_ * kPulseScale);
   co_await engine::WaitSeconds{kPulseStepSeconds};
-  node()->SetLocalScale(before);
+  node()->SetLocalScale(pulseRest_);
+  pulseGrown_ = false;
 }
 
 void StackController::ShatterAllParts() {

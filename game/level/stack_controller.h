@@ -83,6 +83,9 @@ class StackController : public engine::Behaviour<StackController> {
   engine::Routine CRDisableObject();
 
   glm::vec3 scale_{0.0f};
+  // The scale a pulse returns to, and whether a pulse holds the ring grown from it.
+  glm::vec3 pulseRest_{1.0f};
+  bool pulseGrown_ = false;
   // Where the standing ring is listed for drawing; a smash takes it out (its shards fly).
   engine::RenderColumn* column_ = nullptr;
   int columnSlice_ = -1;

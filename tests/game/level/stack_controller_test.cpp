@@ -178,6 +178,24 @@ TEST_F(RingTest, ThePulseGrowsTheRingAndSetsItBack) {
   EXPECT_EQ(ring->node()->localScale(), rest);
 }
 
+// A second pulse asked for while the first still holds the ring grown grows it no further and
+// sets it back to where it rested, not to the first pulse's grown size.
+TEST_F(RingTest, OverlappingPulsesSetTheRingBackToItsRestingSize) {
+  IngameManager& m = Start(OneBandTable(kTwoRings), PastTheTutorial());
+  StackController* ring = m.stacks[1];
+  const glm::vec3 rest = ring->node()->localScale();
+  ring->Scale();
+  RunSeconds(0.04f);  // the second starts before the first grows, and grows while it holds
+  ring->Scale();
+  float largest = 0.0f;
+  for (int frame = 0; frame < 30; ++frame) {  // half a second: both pulses end
+    Frames(1);
+    largest = std::max(largest, ring->node()->localScale().z);
+  }
+  EXPECT_NEAR(largest, rest.z * 1.2f, 1e-5f) << "one pulse's growth, not two";
+  EXPECT_EQ(ring->node()->localScale(), rest);
+}
+
 TEST_F(RingTest, ASmashDuringThePulseEndsSmallerNotSetBack) {
   IngameManager& m = Start(OneBandTable(kTwoRings));
   StackController* ring = m.stacks[0];
