@@ -79,16 +79,21 @@ UiAtlas::UiAtlas()
 
 void UiAtlas::BeginFrame() {
   ++frame_;
-  const bool first = sprites_.size.x == 0;
-  if (!first && !sprites_.missed && !glyphs_.missed) return;
-  if (!first && frame_ - lastLayoutFrame_ < kFramesBetweenFullLayouts) {
+  // A new or released atlas lays itself out when something is first placed in it.
+  if (sprites_.size.x == 0) return;
+  if (!sprites_.missed && !glyphs_.missed) return;
+  if (frame_ - lastLayoutFrame_ < kFramesBetweenFullLayouts) {
     const auto atMax = [](const Page& p) { return p.size.x >= p.maxSize.x && p.size.y >= p.maxSize.y; };
     if ((!sprites_.missed || atMax(sprites_)) && (!glyphs_.missed || atMax(glyphs_))) return;
   }
+  Layout();
+}
+
+void UiAtlas::Layout() {
   lastLayoutFrame_ = frame_;
   ++layouts_;
   const auto grown = [](const Page& p, glm::ivec2 initial) {
-    if (p.size.x == 0) return initial;
+    if (p.size.x == 0) return p.releasedSize.x > 0 ? p.releasedSize : initial;
     glm::ivec2 s = p.size;
     if (!p.missed) return s;
     if (s.x <= s.y && s.x < p.maxSize.x)
@@ -111,8 +116,22 @@ void UiAtlas::BeginFrame() {
   white_.scale = glm::vec2(0.0f);
 }
 
+void UiAtlas::Release() {
+  for (Page* p : {&sprites_, &glyphs_}) {
+    if (p->size.x == 0) continue;
+    p->releasedSize = p->size;
+    // The empty texture hands the page's GPU object back to the backend that made it.
+    p->texture = Texture(p->texture.name(), 0, 0, {}, true, p->texture.format());
+    p->size = glm::ivec2(0);
+    p->cursor = glm::ivec2(0);
+    p->shelfHeight = 0;
+    p->regions = {};
+    p->missed = false;
+  }
+}
+
 bool UiAtlas::Place(const Texture* texture, Placement& out) {
-  if (sprites_.size.x == 0) BeginFrame();
+  if (sprites_.size.x == 0) Layout();
   if (!texture) {
     out = white_;
     return true;

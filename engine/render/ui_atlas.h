@@ -33,6 +33,9 @@ class UiAtlas {
   bool Place(const Texture* texture, Placement& out);
   // Called once a frame before anything is placed: lays the pages out anew after a miss.
   void BeginFrame();
+  // Gives both pages back, on the CPU and the GPU (a canvas that is switched off draws
+  // nothing). The next placement lays them out anew at the sizes they had.
+  void Release();
 
   Texture& spritePage() { return sprites_.texture; }
   Texture& glyphPage() { return glyphs_.texture; }
@@ -49,6 +52,7 @@ class UiAtlas {
     Page(const char* name, TextureFormat format, glm::ivec2 maxSize, int border);
     Texture texture;
     glm::ivec2 size;
+    glm::ivec2 releasedSize{0};  // what a released page comes back at
     glm::ivec2 maxSize;
     int border;
     // Shelf packing: rows left to right, each as tall as its tallest image.
@@ -62,6 +66,7 @@ class UiAtlas {
     void Copy(const Texture& from, const Region& r);
   };
 
+  void Layout();
   bool PlaceIn(Page& page, const Texture& texture, Placement& out);
 
   Page sprites_;

@@ -58,6 +58,9 @@ void Canvas::OnEnable() {
 void Canvas::OnDisable() {
   Unregister(this);
   drawList_.Clear();
+  // A canvas switched off (the interface under a full-screen video has its own canvas) would
+  // otherwise keep its pages, a few megabytes on each side of the bus, while another draws.
+  drawList_.atlas().Release();
   // The renderer must not read this list after the canvas is gone.
   if (Renderer* r = Renderer::Current()) r->SetUiDrawList(nullptr);
 }

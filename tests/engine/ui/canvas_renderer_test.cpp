@@ -1,5 +1,6 @@
 // Kept apart from the image tests: the renderer's header brings its own engine::Image (pixels).
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,71 @@ TEST(CanvasRendererTest, CanvasHandsTheRendererItsListEveryFrameAndTakesItBackWh
   canvas->SetEnabled(false);
   world.Frame(1.0f / 60.0f);
   EXPECT_EQ(renderer.lastFrame().ui, nullptr);
+  world.RemoveSubsystem(&renderer);
+}
+
+// A quad of one texture, or of the solid-colour texel.
+class Picture : public engine::Behaviour<Picture, engine::Graphic> {
+ public:
+  engine::Texture* texture = nullptr;
+  void Populate(engine::UiDrawList& out, const engine::UiFrame& f, float alpha) override {
+    EmitQuad(out, texture, f.toWindow, f.rect.min, f.rect.max(), {0, 0}, {1, 1}, FinalColor(color(), alpha));
+  }
+};
+
+std::vector<uint8_t> Ramp(std::size_t bytes) {
+  std::vector<uint8_t> px(bytes);
+  for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i * 7 + 3);
+  return px;
+}
+
+// Switched off, a canvas gives its atlas pages back; switched on again, it lays them out at
+// the sizes they had grown to, and a font-like texture whose pixels left the CPU after the
+// first copy is made again from its source.
+TEST(CanvasRendererTest, ASwitchedOffCanvasGivesItsAtlasPagesBackAndMakesThemAgain) {
+  engine::World world;
+  engine::Input::SetScreenSize({540, 960});
+  engine::Renderer renderer(std::make_unique<engine::NullBackend>());
+  world.AddSubsystem(&renderer);
+  engine::Node* root = world.CreateNode("Canvas");
+  auto* canvas = root->AddComponent<engine::Canvas>();
+  // Two 400 px images overflow the first sprite page, which grows within a few frames.
+  std::vector<engine::Texture> images;
+  for (int i = 0; i < 2; ++i) images.emplace_back("image", 400, 400, Ramp(400 * 400 * 4));
+  engine::Texture glyphs("glyphs", 64, 64, Ramp(64 * 64), true, engine::TextureFormat::Alpha8);
+  glyphs.SetPixelSource([] { return Ramp(64 * 64); });
+  for (engine::Texture* t : {&images[0], &images[1], &glyphs}) {
+    engine::RectTransform* box = engine::RectTransform::Create(root, "Box");
+    box->SetSizeDelta({100, 100});
+    box->node()->AddComponent<Picture>()->texture = t;
+  }
+  const engine::UiDrawList& list = canvas->drawList();
+  for (int frame = 0; frame < 4 && list.commands().size() != 1; ++frame) world.Frame(1.0f / 60.0f);
+  ASSERT_EQ(list.commands().size(), 1u) << "every picture from the pages";
+  engine::UiAtlas& atlas = canvas->drawList().atlas();
+  const glm::ivec2 grown{atlas.spritePage().width(), atlas.spritePage().height()};
+  EXPECT_GT(grown.x * grown.y, 512 * 512);
+  EXPECT_FALSE(glyphs.pixelsOnCpu()) << "the glyph page holds them";
+  const int layouts = atlas.layouts();
+
+  canvas->SetEnabled(false);
+  world.Frame(1.0f / 60.0f);
+  for (const engine::Texture* page : {&atlas.spritePage(), &atlas.glyphPage()}) {
+    EXPECT_EQ(page->width(), 0);
+    EXPECT_TRUE(page->pixels().empty());
+  }
+
+  canvas->SetEnabled(true);
+  world.Frame(1.0f / 60.0f);
+  EXPECT_EQ(atlas.layouts(), layouts + 1) << "laid out once, not grown again";
+  EXPECT_EQ(glm::ivec2(atlas.spritePage().width(), atlas.spritePage().height()), grown);
+  ASSERT_EQ(list.commands().size(), 1u);
+  // The glyph texture's first texel, read back from the page under its quad's corner.
+  const engine::Texture& page = atlas.glyphPage();
+  const glm::vec2 uv = list.vertices()[8].uv - glm::vec2(engine::UiAtlas::kGlyphPageU, 0.0f);
+  const int x = static_cast<int>(uv.x * static_cast<float>(page.width()) + 0.5f);
+  const int y = static_cast<int>(uv.y * static_cast<float>(page.height()) + 0.5f);
+  EXPECT_EQ(page.pixels()[static_cast<std::size_t>(y * page.width() + x)], Ramp(1)[0]);
   world.RemoveSubsystem(&renderer);
 }
 
