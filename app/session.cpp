@@ -32,7 +32,6 @@
 #include "game/scenes/game_data.h"
 #include "game/scenes/game_scenes.h"
 #include "game/screens/save_problem_notice.h"
-#include "game/screens/ui_theme.h"
 #include "platform/advertising_desktop.h"
 #include "platform/game_services_local.h"
 #ifdef __EMSCRIPTEN__
@@ -143,6 +142,8 @@ bool Session::SetUp(int& status) {
     return false;
   }
   engine::Time::SetScaleObserver(&TraceTimeScale);
+  // Workers bake and paint what the first scene shows while the window opens.
+  if (!o.headless) game::PrepareFirstScene();
 
   OpenPreferences(o);
   InstallGameServices(o);
@@ -167,7 +168,6 @@ bool Session::SetUp(int& status) {
     wo.size = {o.windowWidth, o.windowHeight};
     wo.displayReady = [this] {
       audio_ = std::make_unique<engine::AudioDevice>(engine::AudioDevice::Options{.startInBackground = true});
-      game::theme::PrepareFonts();
     };
     window_ = engine::Window::Create(wo);
     if (!window_) {  // Create said why (and suggested --headless)

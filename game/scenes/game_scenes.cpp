@@ -11,10 +11,13 @@
 #include "game/scenes/interface_parts.h"
 #include "game/scenes/interface_scene.h"
 #include "game/scenes/loading_scene.h"
+#include "game/screens/ingame_views.h"
 #include "game/screens/load_game.h"
+#include "game/screens/ui_theme.h"
 #include "game/screens/view_manager.h"
 #include "game/services/google_play_script.h"
 #include "game/services/services_manager.h"
+#include "game/sky/sky_clouds.h"
 
 namespace game {
 namespace {
@@ -72,6 +75,12 @@ void RegisterGameScenes(engine::World& world, const SceneOptions& options) {
       engine::log::Error("there is no scene named '{}'", options.firstScene);
     }
   });
+}
+
+void PrepareFirstScene() {
+  theme::PrepareFonts();
+  PaintCloudsAhead();
+  PaintIngameArtAhead();
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/made_ahead.h"
 #include "engine/core/node.h"
 #include "engine/render/texture.h"
 #include "engine/ui/button.h"
@@ -124,7 +125,7 @@ engine::Node* View(engine::Node* parent, const char* name) {
 // A white icon drawn from a coverage test at kSupersample² points per pixel, so its edges are
 // smooth at any size the button shows it.
 template <class Inside>
-engine::Sprite IconSprite(const char* name, Inside inside) {
+std::vector<uint8_t> PaintIcon(Inside inside) {
   std::vector<uint8_t> rgba(static_cast<std::size_t>(kIconTexture * kIconTexture * 4), 255);
   const float step = 1.0f / static_cast<float>(kSupersample);
   for (int y = 0; y < kIconTexture; ++y) {
@@ -142,7 +143,11 @@ engine::Sprite IconSprite(const char* name, Inside inside) {
           static_cast<uint8_t>(255 * hits / (kSupersample * kSupersample));
     }
   }
-  return engine::Sprite{std::make_shared<engine::Texture>(name, kIconTexture, kIconTexture, std::move(rgba))};
+  return rgba;
+}
+
+engine::Sprite IconSprite(const char* name, engine::MadeAhead& painted) {
+  return engine::Sprite{std::make_shared<engine::Texture>(name, kIconTexture, kIconTexture, painted.Take())};
 }
 
 float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
@@ -189,15 +194,13 @@ engine::Sprite MeterGradientSprite() {
   return sprite;
 }
 
-engine::Sprite NextLevelSprite() {
-  return IconSprite("icon_next_level", [](glm::vec2 p) {
-    return InTriangle(p, {0.30f, 0.16f}, {0.30f, 0.84f}, {0.86f, 0.50f});
-  });
+std::vector<uint8_t> PaintNextLevel() {
+  return PaintIcon([](glm::vec2 p) { return InTriangle(p, {0.30f, 0.16f}, {0.30f, 0.84f}, {0.86f, 0.50f}); });
 }
 
 // "Try again": an almost closed ring turning clockwise with an arrow head at its end.
-engine::Sprite RetrySprite() {
-  return IconSprite("icon_retry", [](glm::vec2 p) {
+std::vector<uint8_t> PaintRetry() {
+  return PaintIcon([](glm::vec2 p) {
     constexpr glm::vec2 c{0.5f, 0.5f};
     constexpr float outer = 0.40f;
     constexpr float inner = 0.26f;
@@ -219,6 +222,21 @@ engine::Sprite RetrySprite() {
     return ring || head;
   });
 }
+
+// The end view's icons are the slowest pixels the interface paints; a windowed start has
+// them painted on a worker while the window opens (PaintIngameArtAhead).
+engine::MadeAhead& NextLevelIcon() {
+  static engine::MadeAhead icon(&PaintNextLevel);
+  return icon;
+}
+
+engine::MadeAhead& RetryIcon() {
+  static engine::MadeAhead icon(&PaintRetry);
+  return icon;
+}
+
+engine::Sprite NextLevelSprite() { return IconSprite("icon_next_level", NextLevelIcon()); }
+engine::Sprite RetrySprite() { return IconSprite("icon_retry", RetryIcon()); }
 
 engine::UiImage* Circle(engine::Node* parent, const char* name, glm::vec2 anchor, glm::vec2 at, float size,
                         const glm::vec4& color) {
@@ -463,6 +481,11 @@ EndGameViewController* BuildEnd(engine::Node* ingame) {
 }
 
 }  // namespace
+
+void PaintIngameArtAhead() {
+  NextLevelIcon().Start();
+  RetryIcon().Start();
+}
 
 IngameViewController* BuildIngameViews(engine::Node* canvasRoot) {
   engine::Node* ingame = View(canvasRoot, "Ingame");

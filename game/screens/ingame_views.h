@@ -16,6 +16,10 @@ class IngameViewController;
 
 namespace game {
 
+// Starts painting the views' generated icons on workers, so BuildIngameViews finds them
+// ready; without it they are painted when first built (the same pixels either way).
+void PaintIngameArtAhead();
+
 // Builds the in-game view under `canvasRoot` and returns its controller, for the director's
 // ingameViewControl.
 IngameViewController* BuildIngameViews(engine::Node* canvasRoot);

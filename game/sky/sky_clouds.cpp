@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/made_ahead.h"
 #include "engine/core/node.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
@@ -100,18 +101,29 @@ void PaintCloud(const CloudShape& shape, uint8_t* band) {
   }
 }
 
+std::vector<uint8_t> PaintCloudSheet() {
+  constexpr std::size_t bandBytes = static_cast<std::size_t>(kTextureWidth * kTextureHeight * 4);
+  std::vector<uint8_t> rgba(bandBytes * kShapes.size());
+  for (std::size_t i = 0; i < kShapes.size(); ++i) PaintCloud(kShapes[i], rgba.data() + i * bandBytes);
+  return rgba;
+}
+
+// Home's first frame shows the clouds; a windowed start paints them on a worker while the
+// window opens (PaintCloudsAhead).
+engine::MadeAhead& PaintedClouds() {
+  static engine::MadeAhead painted(&PaintCloudSheet);
+  return painted;
+}
+
 const engine::TexturePtr& CloudSheet() {
-  static const engine::TexturePtr sheet = [] {
-    constexpr std::size_t bandBytes = static_cast<std::size_t>(kTextureWidth * kTextureHeight * 4);
-    std::vector<uint8_t> rgba(bandBytes * kShapes.size());
-    for (std::size_t i = 0; i < kShapes.size(); ++i) PaintCloud(kShapes[i], rgba.data() + i * bandBytes);
-    return std::make_shared<engine::Texture>(
-        "Clouds", kTextureWidth, kTextureHeight * static_cast<int>(kShapes.size()), std::move(rgba));
-  }();
+  static const engine::TexturePtr sheet = std::make_shared<engine::Texture>(
+      "Clouds", kTextureWidth, kTextureHeight * static_cast<int>(kShapes.size()), PaintedClouds().Take());
   return sheet;
 }
 
 }  // namespace
+
+void PaintCloudsAhead() { PaintedClouds().Start(); }
 
 std::vector<std::shared_ptr<engine::Node>> MakeCloudTemplates(float cloudWidth) {
   std::vector<std::shared_ptr<engine::Node>> templates;

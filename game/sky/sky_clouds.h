@@ -25,6 +25,10 @@ struct SkyPlacement {
   float cloudWidth = 4.2f;
 };
 
+// Starts painting the cloud sheet on a worker, so the first MakeCloudTemplates finds it
+// ready; without it the sheet is painted then (the same pixels either way).
+void PaintCloudsAhead();
+
 // The cloud kinds: detached, inactive trees with a sprite and a CloudController each.
 std::vector<std::shared_ptr<engine::Node>> MakeCloudTemplates(float cloudWidth);
 
