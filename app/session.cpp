@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <future>
 #include <random>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -39,6 +41,15 @@
 #endif
 
 namespace app {
+
+// What start-up reads before the window opens: the stores (installed as it goes) and the
+// authored data, with what was logged meanwhile.
+struct StartupReads {
+  std::shared_ptr<const game::GameData> data;
+  std::string dataError;
+  std::vector<engine::log::HeldMessage> log;
+};
+
 namespace {
 
 constexpr int kExitBadInput = 2;
@@ -107,6 +118,21 @@ void OpenPreferences(const RunOptions& o) {
   SaveProblemNotice::Install();
 }
 
+// Safe on a worker: the main thread touches none of it until the result is taken, and the
+// messages wait in the result.
+StartupReads ReadStartupData(const RunOptions& o) {
+  StartupReads reads;
+  engine::log::Hold hold(reads.log);
+  OpenPreferences(o);
+  InstallGameServices(o);
+  Kelvaro::DataError dataError;
+  const std::filesystem::path dataFolder =
+      o.dataDir.empty() ? game::DefaultDataFolder() : std::filesystem::path(o.dataDir);
+  reads.data = game::LoadGameData(dataFolder, dataError);
+  if (!reads.data) reads.dataError = dataError.Message();
+  return reads;
+}
+
 }  // namespace
 
 Session::Session(const RunOptions& options) : options_(options) {}
@@ -117,8 +143,8 @@ std::unique_ptr<Session> Session::Start(const RunOptions& options, int& status) 
   return session;
 }
 
-Session::~Session() {
-  // The trace closes before the world goes, as it always has: teardown is not part of a run.
+Session::~Session() {  // The trace closes before the world goes, as it always has: teardown is not part of a
+                       // run.
   engine::Input::SetFrameSource(nullptr);
   engine::Trace::Close();
   // While the world still stands, so the client can take its sheets down with it.
@@ -142,36 +168,45 @@ bool Session::SetUp(int& status) {
     return false;
   }
   engine::Time::SetScaleObserver(&TraceTimeScale);
-  // Workers bake and paint what the first scene shows while the window opens.
-  if (!o.headless) game::PrepareFirstScene();
-
-  OpenPreferences(o);
-  InstallGameServices(o);
-
-  // Bad authored data refuses to start, before any window opens or scene is built.
-  Kelvaro::DataError dataError;
-  const std::filesystem::path dataFolder =
-      o.dataDir.empty() ? game::DefaultDataFolder() : std::filesystem::path(o.dataDir);
-  data_ = game::LoadGameData(dataFolder, dataError);
-  if (!data_) {
-    engine::log::Error("{}", dataError.Message());
-    status = kExitBadInput;
-    return false;
-  }
-  InstallAdvertising(o, data_->settings.ads);
+  // A windowed run reads the stores and the authored data on a worker while the window and
+  // its context are made (a first start creates both databases and waits for the disk each
+  // time), and shows the window only once they are read: bad authored data still refuses to
+  // start before any window shows. The browser build has no threads to spare and reads them
+  // first. Workers start only once SDL's video is up: until a second thread exists, glibc
+  // skips the locking that SDL's video start would otherwise pay for.
+  bool readBeside = !o.headless;
+#ifdef __EMSCRIPTEN__
+  readBeside = false;
+#endif
+  if (!readBeside && !UseStartupReads(ReadStartupData(o), status)) return false;
 
   // Opened before any clip is loaded and closed after the world is gone. With a window the
   // sound hardware starts beside the window's own slow start, off the way to the first frame;
   // sounds asked for before it is up reach it once it is (Frame polls it).
   if (!o.headless) {
+    std::future<StartupReads> reading;
+    bool refused = false;
     engine::WindowOptions wo;
     wo.size = {o.windowWidth, o.windowHeight};
-    wo.displayReady = [this] {
+    wo.displayReady = [this, &reading, readBeside] {
+      if (readBeside) reading = std::async(std::launch::async, &ReadStartupData, std::cref(options_));
+      // Workers bake and paint what the first scene shows while the window opens.
+      game::PrepareFirstScene();
       audio_ = std::make_unique<engine::AudioDevice>(engine::AudioDevice::Options{.startInBackground = true});
     };
+    if (readBeside) {
+      wo.contextReady = [this, &reading, &status, &refused] {
+        refused = !UseStartupReads(reading.get(), status);
+        return !refused;
+      };
+    }
     window_ = engine::Window::Create(wo);
-    if (!window_) {  // Create said why (and suggested --headless)
-      status = kExitNoWindow;
+    // When the window failed, the reads still finish (or happen now): bad data is told as
+    // such, ahead of the missing display, as before any window was tried.
+    if (reading.valid() && !UseStartupReads(reading.get(), status)) return false;
+    if (!window_ && readBeside && !refused && !UseStartupReads(ReadStartupData(o), status)) return false;
+    if (!window_) {  // Create said why (and suggested --headless), unless the data did
+      if (!refused) status = kExitNoWindow;
       return false;
     }
   }
@@ -238,6 +273,19 @@ bool Session::SetUp(int& status) {
   // same seed and script give the same trace; window runs otherwise step real time.
   fixedStep_ = !window_ || o.fixedDtGiven;
   last_ = Clock::now();
+  return true;
+}
+
+bool Session::UseStartupReads(const StartupReads& reads, int& status) {
+  engine::log::Replay(reads.log);
+  // Bad authored data refuses to start, before any window opens or scene is built.
+  if (!reads.data) {
+    engine::log::Error("{}", reads.dataError);
+    status = kExitBadInput;
+    return false;
+  }
+  data_ = reads.data;
+  InstallAdvertising(options_, data_->settings.ads);
   return true;
 }
 

@@ -27,6 +27,7 @@ namespace app {
 
 class Autoplay;
 class LevelFlow;
+struct StartupReads;
 class UiAutoplay;
 
 class Session {
@@ -49,6 +50,9 @@ class Session {
   explicit Session(const RunOptions& options);
   bool SetUp(int& status);
   bool SetUpScript();
+  // Takes what start-up read (logging what it held back); false, with `status` set, when the
+  // authored data could not be used.
+  bool UseStartupReads(const StartupReads& reads, int& status);
   void LogStats(float dt);
 
   using Clock = std::chrono::steady_clock;

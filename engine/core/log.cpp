@@ -6,6 +6,7 @@ namespace engine::log {
 namespace {
 Level gLevel = Level::Info;
 Sink gSink;
+thread_local std::vector<HeldMessage>* tHeld = nullptr;
 
 const char* LevelName(Level level) {
   switch (level) {
@@ -37,11 +38,23 @@ void SetSink(Sink sink) { gSink = std::move(sink); }
 
 void Write(Level level, std::string_view message) {
   if (level < gLevel || level == Level::Off) return;
+  if (tHeld) {
+    tHeld->push_back({level, std::string(message)});
+    return;
+  }
   if (gSink) {
     gSink(level, message);
     return;
   }
   std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
+}
+
+Hold::Hold(std::vector<HeldMessage>& into) { tHeld = &into; }
+
+Hold::~Hold() { tHeld = nullptr; }
+
+void Replay(const std::vector<HeldMessage>& messages) {
+  for (const HeldMessage& m : messages) Write(m.level, m.text);
 }
 
 }  // namespace engine::log

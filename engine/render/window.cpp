@@ -96,7 +96,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  flags |= options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+  const bool showLater = options.visible && options.contextReady;
+  flags |= options.visible && !showLater ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
   w->window_ = sdl::CheckPtr(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                               SDL_WINDOWPOS_CENTERED, options.size.x, options.size.y, flags),
                              "SDL_CreateWindow");
@@ -111,6 +112,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
     return nullptr;
   }
   if (!sdl::Check(SDL_GL_MakeCurrent(w->window_, w->context_), "SDL_GL_MakeCurrent")) return nullptr;
+  if (options.contextReady && !options.contextReady()) return nullptr;
+  if (showLater) SDL_ShowWindow(w->window_);
 
   if (options.vsync) {
     // Some drivers (Xvfb, remote desktops) refuse vsync; the runner then paces frames itself.

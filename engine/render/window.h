@@ -31,6 +31,11 @@ struct WindowOptions {
   // Called once SDL's video is up and before the window and its context open, which is the
   // slow part: work that may run beside it (the audio device's start) begins here.
   std::function<void()> displayReady;
+  // Called once the context is current and before the window first shows (a visible window
+  // is kept hidden until then): work begun in displayReady can be finished here. Returning
+  // false stops the start before anything showed: Create returns nullptr and leaves the
+  // reason to the caller.
+  std::function<bool()> contextReady;
 };
 
 class Window {
