@@ -143,8 +143,8 @@ std::unique_ptr<Session> Session::Start(const RunOptions& options, int& status) 
   return session;
 }
 
-Session::~Session() {  // The trace closes before the world goes, as it always has: teardown is not part of a
-                       // run.
+Session::~Session() {
+  // The trace closes before the world goes, as it always has: teardown is not part of a run.
   engine::Input::SetFrameSource(nullptr);
   engine::Trace::Close();
   // While the world still stands, so the client can take its sheets down with it.
