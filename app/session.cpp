@@ -153,6 +153,14 @@ Session::~Session() {
   platform::Advertising::Install(nullptr);
 }
 
+void Session::Leave() {
+  engine::Input::SetFrameSource(nullptr);
+  engine::Trace::Close();
+  platform::GameServices::Install(nullptr);
+  platform::Advertising::Install(nullptr);
+  engine::Prefs::Install(nullptr);
+}
+
 bool Session::SetUp(int& status) {
   const RunOptions& o = options_;
   engine::log::Level level = engine::log::Level::Info;

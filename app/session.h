@@ -42,6 +42,12 @@ class Session {
   // Runs one frame; false once the run is over (quit, --frames, --levels, a failed script),
   // after which Frame must not be called again.
   bool Frame();
+  // For a process that exits right after the run: finishes what must outlast it (the trace
+  // is closed, both stores' files are closed; every saved change was already durable when it
+  // was made) and leaves the rest (world, GPU objects, window, sound) for the exit to take
+  // back, which the system does far faster than freeing it piece by piece. Nothing of the
+  // session may be used after, but destroying it is still safe.
+  void Leave();
   // The process exit status once Frame has returned false (0, or 2 for a failed script).
   int status() const { return status_; }
   int64_t frameCount() const { return frame_; }

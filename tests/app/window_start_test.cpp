@@ -1,6 +1,8 @@
 // A window run reads the saved game and the authored data on a worker while SDL's video
 // starts. What that worker logs still reaches the log, ahead of the window's own line, and
-// bad data still stops the run before any window shows. Skipped without a display.
+// bad data still stops the run before any window shows. At the end the process leaves
+// without freeing its world piece by piece: its files must still be whole and closed.
+// Skipped without a display.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +70,22 @@ TEST_F(WindowStart, BadAuthoredDataRefusesBeforeAnyWindowShows) {
   EXPECT_EQ(Run("--data '" + data.string() + "'"), 2) << log_;
   EXPECT_NE(log_.find("tuning.json"), std::string::npos) << log_;
   EXPECT_EQ(log_.find("[info] window "), std::string::npos) << log_;
+}
+
+TEST_F(WindowStart, ARunThatEndsLeavesItsSaveClosedAndItsTraceWhole) {
+  const fs::path trace = dir_ / "trace.jsonl";
+  ASSERT_EQ(Run("--trace '" + trace.string() + "'"), 0) << log_;
+  // The first start writes the default flags; they are in the file, and no journal or
+  // write-ahead log is left behind: both stores were closed, not just abandoned.
+  const std::string saved = Slurp(dir_ / "prefs" / "prefs.db");
+  EXPECT_NE(saved.find("VIBRATION_KEY"), std::string::npos);
+  for (const char* left : {"prefs.db-wal", "prefs.db-shm", "services.db-journal"})
+    EXPECT_FALSE(fs::exists(dir_ / "prefs" / left)) << left;
+  EXPECT_TRUE(fs::exists(dir_ / "prefs" / "services.db"));
+  const std::string events = Slurp(trace);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), '\n') << "the trace ends mid-line";
+  EXPECT_NE(events.find(R"("ev":"scene","name":"Home")"), std::string::npos) << events;
 }
 
 }  // namespace
