@@ -3,9 +3,9 @@
 #include <limits>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include "engine/audio/audio_device.h"
+#include "engine/audio/mixer_library.h"
 #include "engine/audio/ogg_format.h"
 #include "engine/core/log.h"
 
@@ -103,6 +103,8 @@ bool AudioClip::LoadIntoMixer(AudioDevice& device, std::vector<uint8_t> file) {
     log::Error("audio: '{}' is too large for the mixer ({} bytes)", name_, file.size());
     return false;
   }
+  mix_ = device.mixerFunctions();
+  if (!mix_) return false;  // only an open mixer is handed clips
   if (kind_ == Kind::Music) streamBytes_ = std::move(file);
   const std::vector<uint8_t>& bytes = kind_ == Kind::Music ? streamBytes_ : file;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -114,14 +116,14 @@ bool AudioClip::LoadIntoMixer(AudioDevice& device, std::vector<uint8_t> file) {
   // Both loaders take the RWops and close it, on failure too. Music keeps reading from it
   // while it plays, hence streamBytes_ lives as long as music_.
   if (kind_ == Kind::Music) {
-    music_ = Mix_LoadMUS_RW(rw, 1);
+    music_ = mix_->LoadMUS_RW(rw, 1);
     if (!music_) {
       log::Error("audio: Mix_LoadMUS_RW('{}') failed: {}", name_, Mix_GetError());
       streamBytes_.clear();
       return false;
     }
   } else {
-    chunk_ = Mix_LoadWAV_RW(rw, 1);
+    chunk_ = mix_->LoadWAV_RW(rw, 1);
     if (!chunk_) {
       log::Error("audio: Mix_LoadWAV_RW('{}') failed: {}", name_, Mix_GetError());
       return false;
@@ -135,8 +137,8 @@ bool AudioClip::LoadIntoMixer(AudioDevice& device, std::vector<uint8_t> file) {
 }
 
 void AudioClip::ReleaseMixerData() {
-  if (chunk_) Mix_FreeChunk(chunk_);
-  if (music_) Mix_FreeMusic(music_);
+  if (chunk_) mix_->FreeChunk(chunk_);
+  if (music_) mix_->FreeMusic(music_);
   chunk_ = nullptr;
   music_ = nullptr;
   streamBytes_ = {};

@@ -18,6 +18,9 @@ struct _Mix_Music;
 namespace engine {
 
 class AudioDevice;
+namespace mixer {
+struct Functions;
+}
 
 class AudioClip {
  public:
@@ -76,7 +79,8 @@ class AudioClip {
   std::vector<uint8_t> streamBytes_;
   // The file, kept while the device's mixer is still starting.
   std::vector<uint8_t> pendingBytes_;
-  AudioDevice* device_ = nullptr;  // the device holding our mixer data, while it does
+  AudioDevice* device_ = nullptr;          // the device holding our mixer data, while it does
+  const mixer::Functions* mix_ = nullptr;  // the library that made chunk_ or music_
 };
 
 }  // namespace engine

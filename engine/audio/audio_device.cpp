@@ -9,9 +9,9 @@
 #include <thread>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/mixer_library.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 
@@ -33,6 +33,8 @@ double Now() { return Time::unscaledTime(); }
 // thread only, where the messages are logged (a test's log sink is not made for two threads).
 struct HardwareResult {
   bool ok = false;
+  bool noMixer = false;  // the library is missing, not the device
+  const mixer::Functions* mix = nullptr;
   int voices = 0;
   std::string driver;
   std::string failure;
@@ -47,23 +49,31 @@ std::mutex& HardwareLock() {
   return *lock;
 }
 
-// SDL's audio and the mixer, up to the first voices; no device bookkeeping, so it may run on
-// a worker thread. Called under HardwareLock. After a failed open SDL's audio is still up
+// The mixer library, SDL's audio and the mixer, up to the first voices; no device bookkeeping, so it may run
+// on a worker thread. Called under HardwareLock. After a failed open SDL's audio is still up
 // (`failure` and quitAfter set): shutting it down waits on SDL's hotplug thread, which the
 // caller may do after it has told the result.
-void OpenHardware(HardwareResult& r, bool& quitAfter) {
+void OpenHardware(HardwareResult& r, bool& quitAfter, const std::string& mixerFile) {
   quitAfter = false;
+  std::string missing;
+  r.mix = mixer::Load(mixerFile, missing);
+  if (!r.mix) {
+    r.failure = fmt::format("SDL2_mixer ({}) could not be loaded: {}",
+                            mixerFile.empty() ? mixer::DefaultFile() : mixerFile.c_str(), missing);
+    r.noMixer = true;
+    return;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     r.failure = fmt::format("SDL_InitSubSystem(SDL_INIT_AUDIO): {}", SDL_GetError());
     return;
   }
-  if (Mix_OpenAudio(AudioDevice::kFrequency, MIX_DEFAULT_FORMAT, AudioDevice::kOutputChannels,
-                    AudioDevice::kBufferSamples) != 0) {
+  if (r.mix->OpenAudio(AudioDevice::kFrequency, MIX_DEFAULT_FORMAT, AudioDevice::kOutputChannels,
+                       AudioDevice::kBufferSamples) != 0) {
     r.failure = fmt::format("Mix_OpenAudio: {}", Mix_GetError());
     quitAfter = true;
     return;
   }
-  r.voices = Mix_AllocateChannels(AudioDevice::kInitialVoices);
+  r.voices = r.mix->AllocateChannels(AudioDevice::kInitialVoices);
   if (r.voices != AudioDevice::kInitialVoices)
     r.warning = fmt::format("Mix_AllocateChannels({}) gave {} voices: {}", AudioDevice::kInitialVoices,
                             r.voices, Mix_GetError());
@@ -101,20 +111,20 @@ AudioDevice::AudioDevice(Options options) : serial_(gNextSerial++) {
   } else if (options.startInBackground) {
 #ifdef __EMSCRIPTEN__
     // The browser build has no threads; its audio context opens quickly anyway.
-    OpenMixer();
+    OpenMixer(options.mixerLibrary);
 #else
     starter_ = std::make_shared<Starter>();
-    std::thread([st = starter_] {
+    std::thread([st = starter_, file = options.mixerLibrary] {
       std::lock_guard lock(HardwareLock());
       bool quitAfter = false;
-      OpenHardware(st->result, quitAfter);
+      OpenHardware(st->result, quitAfter, file);
       st->done.store(true, std::memory_order_release);
       st->done.notify_all();
       if (quitAfter) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }).detach();
 #endif
   } else {
-    OpenMixer();
+    OpenMixer(options.mixerLibrary);
   }
   if (voices_.empty()) voices_.resize(kInitialVoices);
 }
@@ -124,20 +134,27 @@ AudioDevice::AudioDevice(SilentTag, const char* why) : serial_(gNextSerial++) {
   voices_.resize(kInitialVoices);
 }
 
-void AudioDevice::OpenMixer() {
+void AudioDevice::OpenMixer(const std::string& mixerFile) {
   HardwareResult r;
   {
     std::lock_guard lock(HardwareLock());
     bool quitAfter = false;
-    OpenHardware(r, quitAfter);
+    OpenHardware(r, quitAfter, mixerFile);
     if (quitAfter) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   if (!r.ok) {
-    log::Info("audio: no sound device ({}), sounds are tracked but not played", r.failure);
+    TellSilent(r.failure, r.noMixer);
     return;
   }
   if (!r.warning.empty()) log::Warn("audio: {}", r.warning);
-  TakeOverMixer(r.voices, r.driver.c_str());
+  TakeOverMixer(r.mix, r.voices, r.driver.c_str());
+}
+
+void AudioDevice::TellSilent(const std::string& failure, bool noMixer) {
+  if (noMixer)
+    log::Warn("audio: {}; the game plays silent (sounds are tracked but not played)", failure);
+  else
+    log::Info("audio: no sound device ({}), sounds are tracked but not played", failure);
 }
 
 void AudioDevice::Poll() {
@@ -149,23 +166,24 @@ void AudioDevice::FinishStarting() {
   const HardwareResult r = starter_->Wait();
   starter_.reset();
   if (!r.ok) {
-    log::Info("audio: no sound device ({}), sounds are tracked but not played", r.failure);
+    TellSilent(r.failure, r.noMixer);
     // Nothing will take the data the clips kept for the mixer.
     while (!clips_.empty()) clips_.back()->ReleaseMixerData();
     return;
   }
   if (!r.warning.empty()) log::Warn("audio: {}", r.warning);
-  TakeOverMixer(r.voices, r.driver.c_str());
+  TakeOverMixer(r.mix, r.voices, r.driver.c_str());
 }
 
-void AudioDevice::TakeOverMixer(int voices, const char* driver) {
+void AudioDevice::TakeOverMixer(const mixer::Functions* mix, int voices, const char* driver) {
+  mix_ = mix;
   sdlAudioUp_ = true;
   mixerOpen_ = true;
   backend_ = Backend::Mixer;
   // Sounds asked for meanwhile may have grown the table past the mixer's first channels.
   const int want = voiceCount();
   if (want > voices) {
-    const int got = Mix_AllocateChannels(want);
+    const int got = mix_->AllocateChannels(want);
     if (got != want) log::Warn("audio: Mix_AllocateChannels({}) gave {}: {}", want, got, Mix_GetError());
     voices = got;
   }
@@ -184,8 +202,8 @@ void AudioDevice::StartInMixer(Slot& s, int channel) {
   if (music ? s.clip->music() == nullptr : s.clip->chunk() == nullptr) return;
   s.audible = true;
   ApplyVolume(s, channel);
-  const bool failed = music ? Mix_PlayMusic(s.clip->music(), s.loop ? -1 : 0) != 0
-                            : Mix_PlayChannel(channel, s.clip->chunk(), s.loop ? -1 : 0) < 0;
+  const bool failed = music ? mix_->PlayMusic(s.clip->music(), s.loop ? -1 : 0) != 0
+                            : mix_->PlayChannel(channel, s.clip->chunk(), s.loop ? -1 : 0) < 0;
   if (failed) {
     // It goes on by the clock, as it did before the mixer was up.
     log::Error("audio: {}('{}') failed: {}", music ? "Mix_PlayMusic" : "Mix_PlayChannel", s.clip->name(),
@@ -203,20 +221,22 @@ AudioDevice::~AudioDevice() {
   if (starter_) {
     // Still starting: wait for its result, then close what it opened without handing clips
     // over. After a failure there is nothing to close; the worker shuts SDL's audio down.
-    mixerOpen_ = sdlAudioUp_ = starter_->Wait().ok;
+    const HardwareResult& r = starter_->Wait();
+    mixerOpen_ = sdlAudioUp_ = r.ok;
+    mix_ = r.mix;
     starter_.reset();
   }
   if (mixerOpen_) {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    mix_->HaltChannel(-1);
+    mix_->HaltMusic();
   }
   // Clips may outlive the device (sources still hold them); their mixer data may not.
   while (!clips_.empty()) clips_.back()->ReleaseMixerData();
   if (sdlAudioUp_) {
     std::lock_guard lock(HardwareLock());
     if (mixerOpen_) {
-      Mix_CloseAudio();
-      Mix_Quit();
+      mix_->CloseAudio();
+      mix_->Quit();
     }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
@@ -246,7 +266,7 @@ void AudioDevice::Checkpoint(Slot& s) const {
 
 bool AudioDevice::IsBusy(const Slot& s, int channel) const {
   if (s.id == 0) return false;
-  if (s.audible) return channel == Voice::kMusic ? Mix_PlayingMusic() != 0 : Mix_Playing(channel) != 0;
+  if (s.audible) return channel == Voice::kMusic ? mix_->PlayingMusic() != 0 : mix_->Playing(channel) != 0;
   return s.loop || Elapsed(s) < s.duration;
 }
 
@@ -292,7 +312,7 @@ bool AudioDevice::GrowVoices() {
   if (have >= kMaxVoices) return false;
   int want = std::min(std::max(have * 2, kInitialVoices), kMaxVoices);
   if (mixerOpen_) {
-    const int got = Mix_AllocateChannels(want);
+    const int got = mix_->AllocateChannels(want);
     if (got != want) log::Warn("audio: Mix_AllocateChannels({}) gave {}: {}", want, got, Mix_GetError());
     if (got <= have) return false;
     want = got;
@@ -328,9 +348,9 @@ int AudioDevice::AcquireVoice() {
 void AudioDevice::StopSlot(Slot& s, int channel) {
   if (s.id != 0 && s.audible) {
     if (channel == Voice::kMusic)
-      Mix_HaltMusic();
+      mix_->HaltMusic();
     else
-      Mix_HaltChannel(channel);
+      mix_->HaltChannel(channel);
   }
   s = Slot{};
 }
@@ -340,14 +360,14 @@ void AudioDevice::ApplyPaused(Slot& s, int channel) {
   const bool running = Running(s);
   if (channel == Voice::kMusic) {
     if (running)
-      Mix_ResumeMusic();
+      mix_->ResumeMusic();
     else
-      Mix_PauseMusic();
+      mix_->PauseMusic();
   } else {
     if (running)
-      Mix_Resume(channel);
+      mix_->Resume(channel);
     else
-      Mix_Pause(channel);
+      mix_->Pause(channel);
   }
 }
 
@@ -355,9 +375,9 @@ void AudioDevice::ApplyVolume(const Slot& s, int channel) {
   if (!s.audible) return;
   const int v = ToMixVolume(std::clamp(s.volume, 0.0f, 1.0f) * std::clamp(s.scale, 0.0f, 1.0f));
   if (channel == Voice::kMusic)
-    Mix_VolumeMusic(v);
+    mix_->VolumeMusic(v);
   else
-    Mix_Volume(channel, v);
+    mix_->Volume(channel, v);
 }
 
 // ---- playing ----
@@ -389,8 +409,8 @@ AudioDevice::Voice AudioDevice::Play(const AudioClip& clip, const void* owner, f
   s.audible = backend_ == Backend::Mixer && (music ? clip.music() != nullptr : clip.chunk() != nullptr);
   if (s.audible) {
     ApplyVolume(s, channel);
-    const bool failed = music ? Mix_PlayMusic(clip.music(), loop ? -1 : 0) != 0
-                              : Mix_PlayChannel(channel, clip.chunk(), loop ? -1 : 0) < 0;
+    const bool failed = music ? mix_->PlayMusic(clip.music(), loop ? -1 : 0) != 0
+                              : mix_->PlayChannel(channel, clip.chunk(), loop ? -1 : 0) < 0;
     if (failed) {
       log::Error("audio: {}('{}') failed: {}", music ? "Mix_PlayMusic" : "Mix_PlayChannel", clip.name(),
                  Mix_GetError());

@@ -13,9 +13,13 @@
 // all) starts from its beginning.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
+namespace mixer {
+struct Functions;
+}
 
 class AudioClip;
 
@@ -36,6 +40,9 @@ class AudioDevice {
     // Open the hardware on a worker thread and take it over in Poll(). SDL's video must
     // already be up, so the worker's SDL start never races the main thread's.
     bool startInBackground = false;
+    // The SDL2_mixer library to load; empty: the platform's usual file. Without it the
+    // device plays silent, as with no sound hardware.
+    std::string mixerLibrary = {};
   };
 
   explicit AudioDevice(Options options);
@@ -101,6 +108,8 @@ class AudioDevice {
 
  private:
   friend class AudioClip;
+  // Null until the mixer is open (and on the silent backend).
+  const mixer::Functions* mixerFunctions() const { return mix_; }
   struct SilentTag {};
   AudioDevice(SilentTag, const char* why);
 
@@ -121,8 +130,9 @@ class AudioDevice {
   };
   struct Starter;
 
-  void OpenMixer();
-  void TakeOverMixer(int voices, const char* driver);
+  void OpenMixer(const std::string& mixerFile);
+  void TakeOverMixer(const mixer::Functions* mix, int voices, const char* driver);
+  static void TellSilent(const std::string& failure, bool noMixer);
   void StartInMixer(Slot& s, int channel);
   bool IsBusy(const Slot& s, int channel) const;
   bool Running(const Slot& s) const;
@@ -149,6 +159,7 @@ class AudioDevice {
   bool registered_ = false;  // this is the open device
   bool sdlAudioUp_ = false;
   bool mixerOpen_ = false;
+  const mixer::Functions* mix_ = nullptr;  // the library's functions, once the mixer is ours
   bool paused_ = false;
   bool musicHeld_ = false;
   uint64_t nextId_ = 1;

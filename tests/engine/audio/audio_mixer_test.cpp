@@ -1,10 +1,12 @@
 // The SDL2_mixer backend, driven through SDL's dummy audio driver: real Mix_* calls, no
 // sound card needed. Also the device that starts in the background: what is asked of it
 // before the mixer is up reaches the mixer once it is.
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -270,6 +272,45 @@ TEST_F(BackgroundStartTest, WithNoDeviceItStaysSilentAndKeepsTheBookkeeping) {
   EXPECT_TRUE(tune->isPlaying());
   EXPECT_EQ(device->audibleCount(), 0);
   EXPECT_NE(log.find("no sound device"), std::string::npos) << log;
+}
+
+// A machine without SDL2_mixer still plays, silent, and the log says which library is
+// missing (a sound card is there: SDL's dummy driver).
+TEST(MissingMixerTest, TheDeviceStaysSilentSaysWhyAndKeepsTheBookkeeping) {
+  for (const bool background : {false, true}) {
+    SCOPED_TRACE(background ? "started in the background" : "started at once");
+    std::vector<std::pair<engine::log::Level, std::string>> lines;
+    engine::log::SetSink([&](engine::log::Level l, std::string_view m) { lines.emplace_back(l, m); });
+    DummyAudioDriver driver;
+    {
+      AudioDevice device(AudioDevice::Options{.startInBackground = background,
+                                              .mixerLibrary = "libvorlintz-no-such-mixer.so"});
+      auto music = AudioClipForTest(AudioClip::Kind::Music);
+      engine::World world;
+      AudioSource* tune = world.CreateNode("Music")->AddComponent<AudioSource>();
+      tune->SetClip(music);
+      tune->SetLoop(true);
+      tune->Play();
+      device.FinishStarting();
+      EXPECT_FALSE(device.starting());
+      EXPECT_TRUE(device.isSilent());
+      EXPECT_FALSE(music->isAudible());
+      EXPECT_TRUE(tune->isPlaying());
+      EXPECT_EQ(device.audibleCount(), 0);
+    }
+    engine::log::SetSink({});
+    const auto told = std::find_if(lines.begin(), lines.end(), [](const auto& line) {
+      return line.second.find("libvorlintz-no-such-mixer.so") != std::string::npos &&
+             line.second.find("silent") != std::string::npos;
+    });
+    ASSERT_NE(told, lines.end());
+    EXPECT_EQ(told->first, engine::log::Level::Warn);
+  }
+  // The library that is there still opens afterwards.
+  DummyAudioDriver driver;
+  AudioDevice usual;
+  if (usual.isSilent()) GTEST_SKIP() << "SDL's dummy audio driver could not be opened";
+  EXPECT_EQ(usual.backend(), AudioDevice::Backend::Mixer);
 }
 
 TEST_F(BackgroundStartTest, ClosingWhileStillStartingWaitsForTheWorker) {
