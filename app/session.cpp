@@ -189,8 +189,10 @@ bool Session::SetUp(int& status) {
   if (!readBeside && !UseStartupReads(ReadStartupData(o), status)) return false;
 
   // Opened before any clip is loaded and closed after the world is gone. With a window the
-  // sound hardware starts beside the window's own slow start, off the way to the first frame;
-  // sounds asked for before it is up reach it once it is (Frame polls it).
+  // sound hardware starts on a worker once the window is up, beside the first scene's build
+  // and frame: its libraries (SDL's sound drivers, SDL2_mixer and what that brings) are then
+  // not loaded while the GL driver's are, when the two would take turns at the dynamic
+  // loader. Sounds asked for before it is up reach it once it is (Frame polls it).
   if (!o.headless) {
     std::future<StartupReads> reading;
     bool refused = false;
@@ -200,7 +202,6 @@ bool Session::SetUp(int& status) {
       if (readBeside) reading = std::async(std::launch::async, &ReadStartupData, std::cref(options_));
       // Workers bake and paint what the first scene shows while the window opens.
       game::PrepareFirstScene();
-      audio_ = std::make_unique<engine::AudioDevice>(engine::AudioDevice::Options{.startInBackground = true});
     };
     if (readBeside) {
       wo.contextReady = [this, &reading, &status, &refused] {
@@ -217,6 +218,7 @@ bool Session::SetUp(int& status) {
       if (!refused) status = kExitNoWindow;
       return false;
     }
+    audio_ = std::make_unique<engine::AudioDevice>(engine::AudioDevice::Options{.startInBackground = true});
   }
   if (!audio_)
     audio_ = std::make_unique<engine::AudioDevice>(engine::AudioDevice::Options{.headless = o.headless});

@@ -29,7 +29,7 @@ struct WindowOptions {
   bool resizable = true;
   bool visible = true;
   // Called once SDL's video is up and before the window and its context open, which is the
-  // slow part: work that may run beside it (the audio device's start) begins here.
+  // slow part: work that may run beside it (the fonts' bake) begins here.
   std::function<void()> displayReady;
   // Called once the context is current and before the window first shows (a visible window
   // is kept hidden until then): work begun in displayReady can be finished here. Returning
