@@ -21,7 +21,8 @@ namespace {
   "layout(location = 7) in vec4 i_Model3;\n"                                                           \
   "layout(location = 8) in vec4 i_Color;\n"                                                            \
   "uniform mat4 u_ViewProj;\n"                                                                         \
-  "out vec3 v_WorldPos;\n"                                                                             \
+  "uniform vec3 u_CameraPos;\n"                                                                        \
+  "out vec3 v_ToCamera;\n"                                                                             \
   "out vec3 v_Normal;\n"                                                                               \
   "out vec2 v_UV;\n"                                                                                   \
   "out vec4 v_Color;\n"                                                                                \
@@ -34,7 +35,8 @@ namespace {
   "  mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));\n"                 \
   "  float handedness = sign(dot(m[0], cross(m[1], m[2])));\n"                                         \
   "  v_Normal = cofactor * a_Normal * handedness;\n"                                                   \
-  "  v_WorldPos = world.xyz;\n"                                                                        \
+  /* The way to the eye is affine in the position, so interpolating it is exact. */                   \
+  "  v_ToCamera = u_CameraPos - world.xyz;\n"                                                           \
   "  v_UV = a_UV;\n"                                                                                   \
   "  vec4 color = a_Color * i_Color;\n"                                                                \
   "  v_Color = " VZ_COLOR_OUT ";\n"                                                                    \
@@ -56,23 +58,31 @@ constexpr const char* kLitVertex =
 // the true curves, and are exact at 0 and 1 so white textures and full colours are unchanged.
 // The dither is half an 8-bit step of interleaved gradient noise: invisible as noise, but it
 // breaks the bands a slow gradient would otherwise show.
-#define VZ_FRAGMENT_PRELUDE                                                                           \
-  "#version 300 es\n"                                                                                 \
-  "precision highp float;\n"                                                                          \
-  "vec3 texelToLinear(vec3 c) { return c * c * (0.7 + 0.3 * c); }\n"                                  \
-  "vec3 toSrgb(vec3 c) {\n"                                                                           \
-  "  vec3 s1 = sqrt(max(c, vec3(0.0)));\n"                                                            \
-  "  vec3 s2 = sqrt(s1);\n"                                                                           \
-  "  return 0.9471511 * s1 + 0.0991358 * s2 - 0.0463169 * c;\n"                                       \
-  "}\n"                                                                                               \
-  "float dither() {\n"                                                                                \
-  "  return (fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5) / " \
-  "255.0;\n"                                                                                          \
+#define VZ_FRAGMENT_PRELUDE                                                                                                                                                                    \
+  "#version 300 es\n"                                                                                                                                                                          \
+  "precision highp float;\n"                                                                                                                                                                   \
+  "vec3 texelToLinear(vec3 c) { return c * c * (0.7 + 0.3 * c); }\n"                                                                                                                           \
+  "vec3 toSrgb(vec3 c) {\n"                                                                                                                                                                    \
+  "  vec3 s1 = sqrt(max(c, vec3(0.0)));\n"                                                                                                                                                     \
+  "  vec3 s2 = sqrt(s1);\n"                                                                                                                                                                    \
+  "  return 0.9471511 * s1 + 0.0991358 * s2 - 0.0463169 * c;\n"                                                                                                                                \
+  "}\n" /* 2^y for y <= 0: the integer part goes into the exponent's bits, a cubic makes the         */ /* fraction                                                                            \
+                                                                                                           (within 0.02%); a fraction of the cost of the general exp2.                      */ \
+  "float exp2Negative(float y) {\n"                                                                                                                                                            \
+  "  y = max(y, -126.0);\n"                                                                                                                                                                    \
+  "  float i = floor(y);\n"                                                                                                                                                                    \
+  "  float f = y - i;\n"                                                                                                                                                                       \
+  "  float p = 1.0 + f * (0.6951786 + f * (0.2261806 + f * 0.0786407));\n"                                                                                                                     \
+  "  return intBitsToFloat(floatBitsToInt(p) + (int(i) << 23));\n"                                                                                                                             \
+  "}\n"                                                                                                                                                                                        \
+  "float dither() {\n"                                                                                                                                                                         \
+  "  return (fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5) / "                                                                                          \
+  "255.0;\n"                                                                                                                                                                                   \
   "}\n"
 
 // The surface fragment stages read white where VZ_WHITE is defined (see whiteVariant).
 constexpr const char* kLitFragment = VZ_FRAGMENT_PRELUDE R"(
-in vec3 v_WorldPos;
+in vec3 v_ToCamera;
 in vec3 v_Normal;
 in vec2 v_UV;
 in vec4 v_Color;
@@ -81,7 +91,6 @@ uniform vec4 u_Color;
 uniform vec4 u_SpecColor;
 uniform float u_Shininess;
 uniform vec4 u_EmissionColor;
-uniform vec3 u_CameraPos;
 uniform vec3 u_SunDir;
 uniform vec3 u_SunColor;
 uniform vec3 u_SkyAmbient;
@@ -97,17 +106,29 @@ void main() {
 #endif
   vec4 base = u_Color * v_Color * vec4(texelToLinear(texel.rgb), texel.a);
   vec3 albedo = base.rgb;
-  vec3 n = normalize(v_Normal);
-  if (!gl_FrontFacing) n = -n;
+  // Blinn-Phong with the unit normal n, light l, eye v and half vector h = (l + v) / |l + v|,
+  // worked from the interpolated vectors' lengths: |l + v|^2 = 2 + 2 l.v for unit l and v,
+  // so n.h needs no normalised h (nor v) to be formed.
+  float invN = inversesqrt(dot(v_Normal, v_Normal));
+  if (!gl_FrontFacing) invN = -invN;
+  float invV = inversesqrt(dot(v_ToCamera, v_ToCamera));
   vec3 l = -u_SunDir;
-  vec3 v = normalize(u_CameraPos - v_WorldPos);
-  vec3 h = normalize(l + v);
-  float ndl = max(dot(n, l), 0.0);
-  vec3 ambient = mix(u_GroundAmbient, u_SkyAmbient, n.y * 0.5 + 0.5);
+  float nl = dot(v_Normal, l) * invN;
+  float nv = dot(v_Normal, v_ToCamera) * (invN * invV);
+  float lv = dot(l, v_ToCamera) * invV;
+  float ndh = (nl + nv) * inversesqrt(max(2.0 + 2.0 * lv, 1e-12));
+  float ndl = max(nl, 0.0);
+  vec3 ambient = mix(u_GroundAmbient, u_SkyAmbient, v_Normal.y * invN * 0.5 + 0.5);
   // Shininess 0..1 as in legacy specular shaders; the (e + 8) / 8 factor keeps a tight
   // highlight as bright as a broad one, and the ndl ramp lets it fade out at the terminator.
+  // ndh^e = 2^(e log2 ndh), with ln ndh from four terms of its series in t = 1 - ndh: where
+  // those fall short (far from the highlight) ndh^e is below 1e-9 for every exponent from 8
+  // up (shininess 1/16; the game's finishes start at 0.3), so the highlight keeps its shape
+  // while a pixel pays one cheap exp2 in place of pow's log2 and exp2.
   float e = max(u_Shininess * 128.0, 1.0);
-  float specular = pow(max(dot(n, h), 0.0), e) * (e + 8.0) / 8.0 * smoothstep(0.0, 0.2, ndl);
+  float t = clamp(1.0 - ndh, 0.0, 1.0);
+  float lnH = -t * (1.0 + t * (0.5 + t * (0.3333333 + t * 0.25)));
+  float specular = exp2Negative(1.442695 * e * lnH) * (e + 8.0) / 8.0 * smoothstep(0.0, 0.2, ndl);
   vec3 lit = albedo * (ambient + u_SunColor * ndl) + u_SpecColor.rgb * u_SunColor * specular * 0.25;
   lit += u_EmissionColor.rgb;
   o_Color = vec4(toSrgb(lit) + dither(), base.a);
