@@ -577,10 +577,13 @@ void GlBackend::Submit(const RenderFrame& frame) {
     DrawPass(frame, frame.passes[i], i == 0 && firstClears);
   DrawUi(frame);
   glBindVertexArray(0);
-  // The compiler's own tables (Mesa's built-in function library is several megabytes) are
-  // only needed while programs are built, and programs are built in a few frames of a run:
-  // they go once such a frame is drawn, and come back for the next program built. What they
-  // held lies low in the heap, where the allocator would keep it: it goes back to the system.
+  // Once the first frame is out, every program a material could ask for is built, so that
+  // none needs the compiler in play. The compiler's own tables (Mesa's built-in function
+  // library is several megabytes) are only needed while programs are built: they go once
+  // such a frame is drawn, and come back only for a program built later (a new context).
+  // What they held lies low in the heap, where the allocator would keep it: it goes back to
+  // the system.
+  if (++framesSubmitted_ == 2) BuildEveryProgram();
   if (compiledSinceRelease_) {
     glReleaseShaderCompiler();
     compiledSinceRelease_ = false;
@@ -765,11 +768,7 @@ void GlBackend::DrawUi(const RenderFrame& frame) {
   if (scissor) glDisable(GL_SCISSOR_TEST);
 }
 
-bool GlBackend::UseUiProgram(const UiDrawList::Command& c, const RenderFrame& frame) {
-  const gl::UiProgram kind = c.outlined  ? gl::UiProgram::Text
-                             : c.glyphs  ? gl::UiProgram::Paged
-                             : c.texture ? gl::UiProgram::Texture
-                                         : gl::UiProgram::Solid;
+GlBackend::Program& GlBackend::UiProgramFor(gl::UiProgram kind) {
   Program& p = ui_[static_cast<int>(kind)];
   if (!p.tried) {
     p.tried = true;
@@ -779,6 +778,23 @@ bool GlBackend::UseUiProgram(const UiDrawList::Command& c, const RenderFrame& fr
                                                      : "UI texture";
     Build(p, name, src.vertex, src.fragment);
   }
+  return p;
+}
+
+void GlBackend::BuildEveryProgram() {
+  for (std::size_t i = 0; i < Shader::count(); ++i) {
+    ProgramFor(Shader::At(i), false);
+    ProgramFor(Shader::At(i), true);  // the untextured variant, where the shader has one
+  }
+  for (int kind = 0; kind < gl::kUiProgramCount; ++kind) UiProgramFor(static_cast<gl::UiProgram>(kind));
+}
+
+bool GlBackend::UseUiProgram(const UiDrawList::Command& c, const RenderFrame& frame) {
+  const gl::UiProgram kind = c.outlined  ? gl::UiProgram::Text
+                             : c.glyphs  ? gl::UiProgram::Paged
+                             : c.texture ? gl::UiProgram::Texture
+                                         : gl::UiProgram::Solid;
+  Program& p = UiProgramFor(kind);
   if (!p.id) return false;
   if (boundProgram_ != p.id) {
     glUseProgram(p.id);

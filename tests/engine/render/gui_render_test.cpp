@@ -148,8 +148,8 @@ TEST_F(GuiRenderTest, InstancedBatchDrawsEveryInstance) {
 }
 
 // The sprite and particle shaders compile to one program; each material still shows its own
-// colour through it, whichever drew last. A program first needed in a later frame (after
-// the compiler was released at the end of the frame that built the others) builds as well.
+// colour through it, whichever drew last. The first frame builds what it draws; the second
+// builds the rest, after the compiler was released, and they draw as well.
 TEST_F(GuiRenderTest, ShadersWithOneSourceShareAProgramAndKeepTheirMaterials) {
   auto& gl = dynamic_cast<engine::GlBackend&>(renderer->backend());
   auto white = std::make_shared<engine::Texture>("white", 2, 2, std::vector<uint8_t>(16, 255));
@@ -193,13 +193,18 @@ TEST_F(GuiRenderTest, ShadersWithOneSourceShareAProgramAndKeepTheirMaterials) {
   const int atStart = 1;  // the UI's atlas program is built with the backend
   EXPECT_EQ(gl.programCount(), atStart + 2) << "the background's program and one for all four boxes";
 
+  // The second frame builds every other program (the compiler was released after the first),
+  // so what appears later draws without compiling anything.
+  Draw();
+  const int all = gl.programCount();
+  EXPECT_EQ(all, 11) << "lit, unlit and textured, each with an untextured twin, the sky and four for the UI";
   auto unlit = engine::Material::Create("Unlit/Color");
   unlit->SetColor({1, 0, 1, 1});
   world->CreateNode("late")->AddComponent<engine::MeshRenderer>(box, unlit)->node()->SetPosition({0, -1, 0});
   img = Draw();
   EXPECT_TRUE(Near(at(img, {0, -1, 0}), {1, 0, 1, 1}, 3)) << "built after the compiler was released";
   EXPECT_TRUE(Near(at(img, {-1.5f, 0.8f, 0}), {1, 0, 0, 1}, 3));
-  EXPECT_EQ(gl.programCount(), atStart + 3);
+  EXPECT_EQ(gl.programCount(), all);
 }
 
 TEST_F(GuiRenderTest, UiQuadsBlendOverTheSceneInsideTheirClip) {
