@@ -6,12 +6,13 @@
 namespace engine {
 namespace {
 // Sprite pages start small (the interface's images are small) and glyph pages with room for
-// a 64 px text font (1024 square) and, on the shelf below it, an icon font (512 square), so
-// the first frame already draws in one call; both may double up to this side. Each texel of
-// a page is held twice, by the page and by the driver, so a page no larger than its fonts
-// matters.
+// a 64 px text font (1024 square), an icon font and the titles' two rim fonts (512 square
+// each), in whatever order they are first drawn: two shelves of the small ones beside the
+// text font's, so the first frame already draws in one call; both may double up to this side.
+// Each texel of a page is held twice, by the page and by the driver, so a page no larger than
+// its fonts matters.
 constexpr glm::ivec2 kFirstSpritePage{512, 512};
-constexpr glm::ivec2 kFirstGlyphPage{1024, 1536};
+constexpr glm::ivec2 kFirstGlyphPage{1024, 2048};
 constexpr int kMaxPageSide = 2048;
 // An image larger than this on either side keeps its own texture: it would crowd out the rest.
 constexpr int kMaxImageSide = 1024;

@@ -1,6 +1,7 @@
 #include "engine/ui/font.h"
 
 #include <algorithm>
+#include <cmath>
 #include <future>
 #include <map>
 #include <mutex>
@@ -17,6 +18,8 @@ constexpr int kFirstAtlasSide = 512;
 constexpr int kMaxAtlasSide = 4096;
 constexpr int kGlyphPadding = 1;
 constexpr float kSyntheticSpaceEm = 0.25f;
+constexpr glm::vec2 kRimGrid{1.0f, 2.0f};
+constexpr int kFirstRimAtlasSide = 64;
 
 std::vector<uint32_t> DefaultCodepoints() {
   std::vector<uint32_t> cps;
@@ -31,6 +34,9 @@ std::vector<uint32_t> DefaultCodepoints() {
 std::string CacheKey(const std::string& path, const FontOptions& o) {
   std::string key = path + "|" + std::to_string(o.bakeSize) + "|" + std::to_string(o.oversampleX) + "x" +
                     std::to_string(o.oversampleY);
+  if (o.rimEm > 0.0f)
+    key += "|rim" + std::to_string(o.rimEm) + "@" + std::to_string(o.faceAlpha) + "/" +
+           std::to_string(o.rimAlpha);
   for (uint32_t c : o.codepoints) key += "," + std::to_string(c);
   return key;
 }
@@ -76,14 +82,99 @@ struct AtlasRecipe {
   std::vector<int> codepoints;
   int width = 0;
   int height = 0;
+  float rimEm = 0.0f;
+  float faceAlpha = 1.0f;
+  float rimAlpha = 1.0f;
+
+  // The rim's reach in texels along x and y.
+  glm::vec2 Reach() const {
+    return glm::vec2(rimEm * bakeSize) * glm::vec2(std::max(1, oversampleX), std::max(1, oversampleY));
+  }
+  // A baked rim's texels per texel of glyph coverage, along x and y. The rim composite is
+  // sharper than the coverage it comes from, and filtering it from rows as coarse would soften
+  // its edges where type is drawn larger than it was baked (the columns are oversampled already).
+  glm::vec2 Grid() const { return rimEm > 0.0f ? kRimGrid : glm::vec2(1.0f); }
+  glm::ivec2 Size() const { return glm::ivec2(glm::vec2(width, height) * Grid()); }
+  // Texels each glyph's box grows by to hold its rim, with one more for the bilinear taps.
+  int Grow() const {
+    if (rimEm <= 0.0f) return 0;
+    const glm::vec2 r = Reach();
+    return static_cast<int>(std::ceil(std::max(r.x, r.y))) + 1;
+  }
 };
+
+// Bilinear coverage at `q` (texels, texel i spanning [i, i + 1]) as the GPU reads it, empty
+// outside the glyph's box `box` (min x, min y, max x, max y), as the text program reads it.
+float CoverageAt(const std::vector<unsigned char>& src, int w, int h, glm::vec4 box, glm::vec2 q) {
+  constexpr float kEdge = 0.01f;  // a sample on the box's edge counts as inside
+  if (q.x < box.x - kEdge || q.y < box.y - kEdge || q.x > box.z + kEdge || q.y > box.w + kEdge) return 0.0f;
+  const glm::vec2 f = q - 0.5f;
+  const glm::vec2 base = glm::floor(f);
+  const glm::vec2 t = f - base;
+  const auto texel = [&](int x, int y) {
+    x = std::clamp(x, 0, w - 1);
+    y = std::clamp(y, 0, h - 1);
+    return static_cast<float>(
+               src[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)]) /
+           255.0f;
+  };
+  const int x0 = static_cast<int>(base.x), y0 = static_cast<int>(base.y);
+  const float top = texel(x0, y0) * (1.0f - t.x) + texel(x0 + 1, y0) * t.x;
+  const float bottom = texel(x0, y0 + 1) * (1.0f - t.x) + texel(x0 + 1, y0 + 1) * t.x;
+  return top * (1.0f - t.y) + bottom * t.y;
+}
+
+// Paints each glyph's rim into its grown box: the face and the eight offset copies composited
+// the way the text program composites them, so the baked texel is the pixel it would draw.
+void BakeRims(const AtlasRecipe& r, const std::vector<stbtt_packedchar>& packed,
+              std::vector<unsigned char>& coverage) {
+  const int grow = r.Grow();
+  const glm::vec2 reach = r.Reach();
+  const glm::vec2 offsets[8] = {{reach.x, reach.y},   {reach.x, -reach.y}, {-reach.x, reach.y},
+                                {-reach.x, -reach.y}, {reach.x, 0.0f},     {-reach.x, 0.0f},
+                                {0.0f, reach.y},      {0.0f, -reach.y}};
+  const std::vector<unsigned char> thin = coverage;
+  const glm::vec2 grid = r.Grid();
+  const glm::ivec2 size = r.Size();
+  coverage.assign(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y), 0);
+  for (const stbtt_packedchar& g : packed) {
+    if (g.x1 <= g.x0 || g.y1 <= g.y0) continue;  // nothing to draw (a space)
+    const glm::vec4 box{g.x0, g.y0, g.x1, g.y1};
+    // The glyph's quad ends sharply at the rim's reach; a texel beyond that edge holds the
+    // value just inside it, so that filtering near the edge does not fade what the quad cuts.
+    const glm::vec2 lo = glm::vec2(box.x, box.y) - reach + 0.01f,
+                    hi = glm::vec2(box.z, box.w) + reach - 0.01f;
+    const glm::ivec2 from = glm::ivec2(glm::floor(glm::vec2(g.x0 - grow, g.y0 - grow) * grid));
+    const glm::ivec2 to = glm::min(glm::ivec2(glm::ceil(glm::vec2(g.x1 + grow, g.y1 + grow) * grid)), size);
+    for (int y = std::max(0, from.y); y < to.y; ++y)
+      for (int x = std::max(0, from.x); x < to.x; ++x) {
+        const glm::vec2 texel = (glm::vec2(x, y) + 0.5f) / grid;
+        const glm::vec2 centre = glm::clamp(texel, lo, hi);
+        float clear = 1.0f - r.faceAlpha * CoverageAt(thin, r.width, r.height, box, centre);
+        for (const glm::vec2& o : offsets)
+          clear *= 1.0f - r.rimAlpha * CoverageAt(thin, r.width, r.height, box, centre + o);
+        coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(size.x) +
+                 static_cast<std::size_t>(x)] =
+            static_cast<unsigned char>(std::lround((1.0f - clear) * 255.0f));
+      }
+  }
+}
 
 // False when the glyphs do not fit (or stb refuses the size).
 bool Pack(const AtlasRecipe& r, std::vector<stbtt_packedchar>& packed, std::vector<unsigned char>& coverage) {
   packed.assign(r.codepoints.size(), stbtt_packedchar{});
   coverage.assign(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height), 0);
+  // A baked rim needs room around each glyph (twice its growth between neighbours) and a
+  // margin at the atlas's edges: the glyphs are packed inside that margin.
+  const int grow = r.Grow();
+  if (r.width <= 2 * grow || r.height <= 2 * grow) return false;
   stbtt_pack_context ctx;
-  if (!stbtt_PackBegin(&ctx, coverage.data(), r.width, r.height, 0, kGlyphPadding, nullptr)) return false;
+  unsigned char* inner = coverage.data() +
+                         static_cast<std::size_t>(grow) * static_cast<std::size_t>(r.width) +
+                         static_cast<std::size_t>(grow);
+  if (!stbtt_PackBegin(&ctx, inner, r.width - 2 * grow, r.height - 2 * grow, r.width,
+                       std::max(kGlyphPadding, 2 * grow + 1), nullptr))
+    return false;
   stbtt_PackSetOversampling(&ctx, static_cast<unsigned>(std::max(1, r.oversampleX)),
                             static_cast<unsigned>(std::max(1, r.oversampleY)));
   stbtt_pack_range range{};
@@ -93,7 +184,16 @@ bool Pack(const AtlasRecipe& r, std::vector<stbtt_packedchar>& packed, std::vect
   range.chardata_for_range = packed.data();
   const bool fit = stbtt_PackFontRanges(&ctx, r.data->data(), r.offset, &range, 1) != 0;
   stbtt_PackEnd(&ctx);
-  return fit;
+  if (!fit || grow == 0) return fit;
+  for (stbtt_packedchar& g : packed) {
+    if (g.x1 <= g.x0 || g.y1 <= g.y0) continue;
+    g.x0 = static_cast<unsigned short>(g.x0 + grow);
+    g.y0 = static_cast<unsigned short>(g.y0 + grow);
+    g.x1 = static_cast<unsigned short>(g.x1 + grow);
+    g.y1 = static_cast<unsigned short>(g.y1 + grow);
+  }
+  BakeRims(r, packed, coverage);
+  return true;
 }
 
 std::mutex gCacheMutex;
@@ -194,6 +294,12 @@ bool Font::Bake(const FontOptions& options) {
   recipe.bakeSize = bakeSize_;
   recipe.oversampleX = options.oversampleX;
   recipe.oversampleY = options.oversampleY;
+  recipe.rimEm = std::max(0.0f, options.rimEm);
+  recipe.faceAlpha = std::clamp(options.faceAlpha, 0.0f, 1.0f);
+  recipe.rimAlpha = std::clamp(options.rimAlpha, 0.0f, 1.0f);
+  rimPixels_ = recipe.rimEm * bakeSize_;
+  faceAlpha_ = recipe.faceAlpha;
+  rimAlpha_ = recipe.rimAlpha;
   for (uint32_t c : wanted)
     if (stbtt_FindGlyphIndex(&impl->info, static_cast<int>(c)) != 0)
       recipe.codepoints.push_back(static_cast<int>(c));
@@ -204,8 +310,9 @@ bool Font::Bake(const FontOptions& options) {
 
   std::vector<stbtt_packedchar> packed;
   std::vector<unsigned char> coverage;
-  recipe.width = kFirstAtlasSide;
-  recipe.height = kFirstAtlasSide;
+  // A rim font holds a title's few letters: it starts small, for the UI atlas's sake.
+  recipe.width = recipe.rimEm > 0.0f ? kFirstRimAtlasSide : kFirstAtlasSide;
+  recipe.height = recipe.width;
   while (!Pack(recipe, packed, coverage)) {
     if (recipe.width >= kMaxAtlasSide && recipe.height >= kMaxAtlasSide) {
       bakeError_ =
@@ -233,6 +340,17 @@ bool Font::Bake(const FontOptions& options) {
     g.offsetMax = {q.x1, q.y1};
     g.uvMin = {q.s0, q.t0};
     g.uvMax = {q.s1, q.t1};
+    if (recipe.rimEm > 0.0f && q.x1 > q.x0 && q.y1 > q.y0) {
+      // The box grows by the rim's reach exactly, where the outlined quad it stands for ends.
+      const glm::vec2 reach = recipe.Reach();
+      const glm::vec2 pixels =
+          reach / glm::vec2(std::max(1, recipe.oversampleX), std::max(1, recipe.oversampleY));
+      const glm::vec2 uv = reach / glm::vec2(w, h);
+      g.offsetMin -= pixels;
+      g.offsetMax += pixels;
+      g.uvMin -= uv;
+      g.uvMax += uv;
+    }
     g.advance = x;
     glyphs_.push_back(g);
   }
@@ -249,8 +367,8 @@ bool Font::Bake(const FontOptions& options) {
 
   // Coverage alone: a quarter of an RGBA atlas, drawn as white with that alpha. Once the GPU
   // or the UI atlas holds it the CPU copy goes; the recipe makes it again if it is ever needed.
-  texture_ =
-      std::make_shared<Texture>("font:" + path_, w, h, std::move(coverage), true, TextureFormat::Alpha8);
+  texture_ = std::make_shared<Texture>("font:" + path_, recipe.Size().x, recipe.Size().y, std::move(coverage),
+                                       true, TextureFormat::Alpha8);
   texture_->SetPixelSource([recipe = std::move(recipe)] {
     std::vector<stbtt_packedchar> again;
     std::vector<unsigned char> pixels;

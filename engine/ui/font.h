@@ -25,6 +25,13 @@ struct FontOptions {
   // Codepoints to bake; empty means printable ASCII, Latin-1 and common punctuation.
   // Codepoints the font lacks are left out.
   std::vector<uint32_t> codepoints;
+  // A rim baked into each glyph, rimEm × bakeSize atlas pixels wide: the glyph's coverage at
+  // faceAlpha composited with eight copies of itself at rimAlpha, offset that far in every
+  // direction — what the text program paints for an outline in the text's own colour. Such a
+  // font draws the outlined look as plain glyphs, at a ninth of the samples. 0: no rim.
+  float rimEm = 0.0f;
+  float faceAlpha = 1.0f;
+  float rimAlpha = 1.0f;
 };
 
 class Font {
@@ -58,6 +65,10 @@ class Font {
   float descent() const { return descent_; }
   float lineGap() const { return lineGap_; }
   const TexturePtr& texture() const { return texture_; }
+  // The rim baked in (FontOptions), in atlas pixels at bakeSize(); 0 for none.
+  float rimPixels() const { return rimPixels_; }
+  float faceAlpha() const { return faceAlpha_; }
+  float rimAlpha() const { return rimAlpha_; }
 
   // nullptr when the codepoint was not baked.
   const Glyph* Find(uint32_t codepoint) const;
@@ -81,6 +92,9 @@ class Font {
   float ascent_ = 0.0f;
   float descent_ = 0.0f;
   float lineGap_ = 0.0f;
+  float rimPixels_ = 0.0f;
+  float faceAlpha_ = 1.0f;
+  float rimAlpha_ = 1.0f;
   TexturePtr texture_;
   std::vector<Glyph> glyphs_;  // sorted by codepoint
   std::unique_ptr<Impl> impl_;

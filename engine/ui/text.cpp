@@ -164,14 +164,36 @@ void Text::Populate(UiDrawList& out, const UiFrame& frame, float alpha) {
   if (const Outline* o = node() ? node()->GetComponent<Outline>() : nullptr; o && o->enabled()) {
     Rim rim{o->effectColor(), glm::abs(o->effectDistance()), o->eightDirections()};
     rim.color.a *= c.a;
+    if (DrawsBaked(o->baked().get(), k, c, rim)) {
+      Emit(out, frame, k, {c.r, c.g, c.b, 1.0f}, nullptr, o->baked().get());
+      return;
+    }
     Emit(out, frame, k, c, &rim);
     return;
   }
   Emit(out, frame, k, c, nullptr);
 }
 
-void Text::Emit(UiDrawList& out, const UiFrame& frame, float k, const glm::vec4& color,
-                const Rim* rim) const {
+bool Text::DrawsBaked(const Font* baked, float k, const glm::vec4& color, const Rim& rim) const {
+  constexpr float kAlphaSlack = 1e-3f;
+  constexpr float kReachSlack = 1e-2f;  // atlas pixels
+  if (!baked || !baked->valid() || baked->rimPixels() <= 0.0f || !rim.eight) return false;
+  if (baked->path() != font_->path() || baked->bakeSize() != font_->bakeSize()) return false;
+  if (glm::vec3(color) != glm::vec3(rim.color)) return false;
+  if (std::abs(color.a - baked->faceAlpha()) > kAlphaSlack ||
+      std::abs(rim.color.a - baked->rimAlpha()) > kAlphaSlack)
+    return false;
+  const glm::vec2 reach = rim.distance / k;
+  if (std::abs(reach.x - baked->rimPixels()) > kReachSlack ||
+      std::abs(reach.y - baked->rimPixels()) > kReachSlack)
+    return false;
+  for (const Placed& p : placed_)
+    if (!IsBlank(p.glyph->codepoint) && !baked->Find(p.glyph->codepoint)) return false;
+  return true;
+}
+
+void Text::Emit(UiDrawList& out, const UiFrame& frame, float k, const glm::vec4& color, const Rim* rim,
+                const Font* baked) const {
   const float ascent = font_->ascent() * k;
   const float lineHeight = (font_->ascent() - font_->descent() + font_->lineGap()) * k * lineSpacing_;
   const float blockHeight =
@@ -185,7 +207,7 @@ void Text::Emit(UiDrawList& out, const UiFrame& frame, float k, const glm::vec4&
     case 1: baseline = r.center().y + blockHeight * 0.5f - ascent; break;
     default: baseline = r.min.y + blockHeight - ascent; break;
   }
-  Texture* tex = font_->texture().get();
+  Texture* tex = (baked ? baked : font_.get())->texture().get();
   if (rim) faces_.clear();
   for (const Line& line : lines_) {
     const float width = line.width * k;
@@ -194,8 +216,9 @@ void Text::Emit(UiDrawList& out, const UiFrame& frame, float k, const glm::vec4&
     if (column == 2) startX = r.max().x - width;
     for (uint32_t i = line.first; i < line.first + line.count; ++i) {
       const Placed& p = placed_[i];
-      const Font::Glyph& g = *p.glyph;
-      if (IsBlank(g.codepoint)) continue;
+      if (IsBlank(p.glyph->codepoint)) continue;
+      // A baked font shares the text's metrics; only its boxes are larger, by the rim.
+      const Font::Glyph& g = baked ? *baked->Find(p.glyph->codepoint) : *p.glyph;
       const glm::vec2 lo{startX + (p.x + g.offsetMin.x) * k, baseline - g.offsetMax.y * k};
       const glm::vec2 hi{startX + (p.x + g.offsetMax.x) * k, baseline - g.offsetMin.y * k};
       if (!rim) {

@@ -89,7 +89,11 @@ class Text : public Behaviour<Text, Graphic> {
     glm::vec2 distance;
     bool eight;
   };
-  void Emit(UiDrawList& out, const UiFrame& frame, float k, const glm::vec4& color, const Rim* rim) const;
+  // `baked`: draw the glyphs of that font (the text's own, with a rim baked in) in their place.
+  void Emit(UiDrawList& out, const UiFrame& frame, float k, const glm::vec4& color, const Rim* rim,
+            const Font* baked = nullptr) const;
+  // Whether `baked` holds this text drawn with `rim` at scale `k` and colour `color`.
+  bool DrawsBaked(const Font* baked, float k, const glm::vec4& color, const Rim& rim) const;
   void EmitOutlined(UiDrawList& out, const UiFrame& frame, Texture* tex, const glm::vec4& color,
                     const Rim& rim) const;
 

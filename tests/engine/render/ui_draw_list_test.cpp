@@ -1,5 +1,6 @@
 #include "engine/render/ui_draw_list.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -228,21 +229,28 @@ TEST(UiDrawListTest, ChangedPixelsAreCopiedAgainAndAFullPageGrowsNextFrame) {
   EXPECT_GT(list.atlas().spritePage().width() * list.atlas().spritePage().height(), 512 * 512);
 }
 
-// The game's text font (1024 square) and icon font (512 square) share the first glyph page,
-// which holds no more than they need; glyphs that overflow it grow the page, never past the
-// largest side a page may have.
-TEST(UiDrawListTest, TheFirstGlyphPageFitsBothFontsAndGrowsNoFurtherThanItsLimit) {
+// The game's text font (1024 square), icon font and the titles' two rim fonts (512 square
+// each) share the first glyph page, whatever order they are first drawn in, and it holds no
+// more than they need; glyphs that overflow it grow the page, never past the largest side a
+// page may have.
+TEST(UiDrawListTest, TheFirstGlyphPageFitsTheFontsAndGrowsNoFurtherThanItsLimit) {
   using engine::TextureFormat;
   engine::Texture text = Pattern("text", 1024, 1024, TextureFormat::Alpha8);
   engine::Texture icons = Pattern("icons", 512, 512, TextureFormat::Alpha8);
-  UiDrawList list;
-  list.Clear();
-  Quad(list, &text);
-  Quad(list, &icons, 20);
-  EXPECT_EQ(list.commands().size(), 1u);
-  const engine::Texture& page = list.atlas().glyphPage();
-  EXPECT_LE(page.width() * page.height(), 1024 * 1536);
+  engine::Texture face = Pattern("face", 512, 512, TextureFormat::Alpha8);
+  engine::Texture shadow = Pattern("shadow", 512, 512, TextureFormat::Alpha8);
+  std::vector<engine::Texture*> order = {&face, &icons, &shadow, &text};
+  do {
+    UiDrawList list;
+    list.Clear();
+    float x = 0.0f;
+    for (engine::Texture* t : order) Quad(list, t, x += 20.0f);
+    EXPECT_EQ(list.commands().size(), 1u) << order[0]->name() << " first, then " << order[1]->name();
+    const engine::Texture& page = list.atlas().glyphPage();
+    EXPECT_LE(page.width() * page.height(), 1024 * 2048);
+  } while (std::next_permutation(order.begin(), order.end()));
 
+  UiDrawList list;
   std::vector<engine::Texture> more;
   for (int i = 0; i < 6; ++i) more.push_back(Pattern("more", 1000, 1000, TextureFormat::Alpha8));
   for (int frame = 0; frame < 200; ++frame) {

@@ -1,5 +1,6 @@
 #include "engine/ui/text.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,147 @@ TEST_F(TextTest, AnOutlinedTextIsOneQuadPerGlyphGrownByTheRim) {
   }
   EXPECT_EQ(near[8].position, near[0].position + glm::vec2(12.0f)) << "A's own quad";
   EXPECT_EQ(near[10].position, near[2].position - glm::vec2(12.0f));
+}
+
+// A font with a rim baked in, as the titles use: the display font's letters thickened by a
+// rim of 3% of the size, composited at the alphas given.
+std::shared_ptr<Font> RimFont(float faceAlpha, float rimAlpha, std::vector<uint32_t> cps = {'I', 'O', 'T'}) {
+  engine::FontOptions o;
+  o.codepoints = std::move(cps);
+  o.rimEm = 0.03f;
+  o.faceAlpha = faceAlpha;
+  o.rimAlpha = rimAlpha;
+  return Font::Load(engine::AssetPath("fonts/Comfortaa-Bold.ttf"), o);
+}
+
+// Bilinear coverage at `uv` as the GPU filters it (clamped at the texture's edge).
+float Sample(const engine::Texture& t, glm::vec2 uv) {
+  const std::vector<uint8_t>& px = t.pixels();
+  const glm::vec2 f = uv * glm::vec2(t.width(), t.height()) - 0.5f;
+  const glm::vec2 base = glm::floor(f), w = f - base;
+  const auto at = [&](int x, int y) {
+    x = std::clamp(x, 0, t.width() - 1);
+    y = std::clamp(y, 0, t.height() - 1);
+    return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width()) +
+              static_cast<std::size_t>(x)] /
+           255.0f;
+  };
+  const int x = static_cast<int>(base.x), y = static_cast<int>(base.y);
+  return glm::mix(glm::mix(at(x, y), at(x + 1, y), w.x), glm::mix(at(x, y + 1), at(x + 1, y + 1), w.x), w.y);
+}
+
+// What the text program draws for an outline in the text's own colour: the face at `fa` and
+// eight copies at `ra` offset by `reach` (uv), each read only inside the glyph's rectangle.
+float OutlinedAlpha(const engine::Texture& t, const Font::Glyph& g, glm::vec2 uv, glm::vec2 reach, float fa,
+                    float ra) {
+  const glm::vec2 lo = glm::min(g.uvMin, g.uvMax), hi = glm::max(g.uvMin, g.uvMax);
+  const auto cov = [&](glm::vec2 q) {
+    return glm::all(glm::greaterThanEqual(q, lo)) && glm::all(glm::lessThanEqual(q, hi)) ? Sample(t, q)
+                                                                                         : 0.0f;
+  };
+  float clear = 1.0f - fa * cov(uv);
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dy = -1; dy <= 1; ++dy)
+      if (dx || dy) clear *= 1.0f - ra * cov(uv + reach * glm::vec2(dx, dy));
+  return 1.0f - clear;
+}
+
+// A rim font has the text font's metrics, its boxes grown by the rim, and its coverage is
+// what the text program paints for that outline, wherever the grown box is read.
+TEST(RimFont, EachGlyphHoldsTheOutlinedLookAtTheBakedAlphas) {
+  const std::shared_ptr<Font> thin = DisplayFont();
+  struct Case {
+    float faceAlpha, rimAlpha;
+  };
+  for (const Case c : {Case{1.0f, 1.0f}, Case{0.55f, 0.3025f}, Case{1.0f, 0.0f}}) {
+    SCOPED_TRACE(testing::Message() << "face " << c.faceAlpha << ", rim " << c.rimAlpha);
+    const std::shared_ptr<Font> rim = RimFont(c.faceAlpha, c.rimAlpha);
+    ASSERT_TRUE(rim->valid());
+    EXPECT_NE(rim.get(), thin.get());
+    EXPECT_FLOAT_EQ(rim->rimPixels(), 0.03f * rim->bakeSize());
+    EXPECT_EQ(rim->ascent(), thin->ascent());
+    EXPECT_EQ(rim->descent(), thin->descent());
+    EXPECT_EQ(rim->Kerning('T', 'O'), thin->Kerning('T', 'O'));
+    for (uint32_t cp : {'I', 'O', 'T'}) {
+      SCOPED_TRACE(static_cast<char>(cp));
+      const Font::Glyph& a = *thin->Find(cp);
+      const Font::Glyph& b = *rim->Find(cp);
+      EXPECT_EQ(b.advance, a.advance);
+      EXPECT_NEAR(b.offsetMin.x, a.offsetMin.x - rim->rimPixels(), 1e-3f);
+      EXPECT_NEAR(b.offsetMax.y, a.offsetMax.y + rim->rimPixels(), 1e-3f);
+      // Texture coordinates per atlas pixel, on each font's own atlas.
+      const glm::vec2 perA = (a.uvMax - a.uvMin) / (a.offsetMax - a.offsetMin);
+      const glm::vec2 perB = (b.uvMax - b.uvMin) / (b.offsetMax - b.offsetMin);
+      const glm::vec2 reach = glm::vec2(rim->rimPixels()) * perA;
+      float worst = 0.0f, sum = 0.0f, inked = 0.0f;
+      int n = 0;
+      // A grid over the grown box, in atlas pixels from the pen.
+      for (float y = b.offsetMin.y + 0.3f; y < b.offsetMax.y; y += 0.7f)
+        for (float x = b.offsetMin.x + 0.3f; x < b.offsetMax.x; x += 0.45f) {
+          const glm::vec2 p{x, y};
+          const float want = OutlinedAlpha(*thin->texture(), a, a.uvMin + (p - a.offsetMin) * perA, reach,
+                                           c.faceAlpha, c.rimAlpha);
+          const float got = Sample(*rim->texture(), b.uvMin + (p - b.offsetMin) * perB);
+          worst = std::max(worst, std::abs(got - want));
+          sum += std::abs(got - want);
+          inked += want;
+          ++n;
+        }
+      EXPECT_GT(inked / static_cast<float>(n), 0.05f) << "the grid crosses the glyph";
+      EXPECT_LT(sum / static_cast<float>(n), 0.01f);
+      EXPECT_LT(worst, 0.25f) << "only where a sharp edge falls between texels";
+    }
+  }
+}
+
+// The baked glyphs stand in for the outlined path only while they hold the same picture: the
+// rim in the text's own colour, at the baked alphas and reach, every letter baked.
+TEST_F(TextTest, AnOutlineWithItsRimBakedDrawsPlainGlyphsOnlyWhileTheyMatch) {
+  const glm::vec4 ink{0.2f, 0.4f, 0.9f, 1.0f};
+  struct Case {
+    const char* what;
+    const char* text;
+    glm::vec4 color, rimColor;
+    float rimShare;  // the rim's distance as a share of the size
+    bool eight;
+    bool baked;
+  };
+  const Case cases[] = {
+      {"opaque, own colour", "TOIT", ink, ink, 0.03f, true, true},
+      {"fading", "TOIT", {0.2f, 0.4f, 0.9f, 0.5f}, ink, 0.03f, true, false},
+      {"another rim colour", "TOIT", ink, {0, 0, 0, 1}, 0.03f, true, false},
+      {"another reach", "TOIT", ink, ink, 0.05f, true, false},
+      {"four diagonals", "TOIT", ink, ink, 0.03f, false, false},
+      {"a letter not baked", "TOAST", ink, ink, 0.03f, true, false},
+  };
+  const float size = 120.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Text* t = Label(c.text, size);
+    t->SetColor(c.color);
+    auto* o = t->node()->AddComponent<engine::Outline>();
+    o->SetEffectColor(c.rimColor);
+    o->SetEffectDistance(glm::vec2(size * c.rimShare));
+    o->SetEightDirections(c.eight);
+    o->SetBaked(RimFont(1.0f, 1.0f));
+    const engine::UiDrawList& list = Draw();
+    ASSERT_FALSE(list.commands().empty());
+    const std::size_t glyphs = std::string(c.text).size();
+    // Outlined, a face a neighbour's rim reaches takes a quad of its own as well.
+    if (c.baked) {
+      EXPECT_EQ(list.vertices().size(), 4 * glyphs);
+    } else {
+      EXPECT_GE(list.vertices().size(), 4 * glyphs);
+    }
+    for (const auto& cmd : list.commands()) {
+      EXPECT_EQ(cmd.outlined, !c.baked);
+      EXPECT_EQ(cmd.texture, (c.baked ? o->baked() : t->font())->texture().get());
+    }
+    if (c.baked) {
+      for (const engine::UiVertex& v : list.vertices()) EXPECT_EQ(v.color, ink);
+    }
+    world.DestroyImmediate(t->node());
+  }
 }
 
 TEST_F(TextTest, AlignmentPlacesTheLineInsideTheRectangle) {
