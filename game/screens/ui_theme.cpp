@@ -50,11 +50,34 @@ engine::FontOptions IconFontOptions() {
   options.codepoints = IconCodepoints();
   return options;
 }
+
+// The titles' letters with a heavy label's rim baked in, for its face (opaque, in its own
+// colour) and for its shadow (kShadow for both face and rim, the rim's alpha applied twice as
+// an outline applies it); other letters, and a fading title, take the outlined path instead.
+constexpr const char* kHeavyGlyphs = "VORLINTZ3D";
+engine::FontOptions HeavyFontOptions(bool shadow) {
+  engine::FontOptions options;
+  engine::DecodeUtf8(kHeavyGlyphs, options.codepoints);
+  options.rimEm = kHeavyRim;
+  options.faceAlpha = shadow ? kShadow.a : 1.0f;
+  options.rimAlpha = shadow ? kShadow.a * kShadow.a : 1.0f;
+  return options;
+}
+
+const std::shared_ptr<engine::Font>& HeavyFont(bool shadow) {
+  static const std::shared_ptr<engine::Font> face =
+      engine::Font::Load(engine::AssetPath(kDisplayFontFile), HeavyFontOptions(false));
+  static const std::shared_ptr<engine::Font> dark =
+      engine::Font::Load(engine::AssetPath(kDisplayFontFile), HeavyFontOptions(true));
+  return shadow ? dark : face;
+}
 }  // namespace
 
 void PrepareFonts() {
   engine::Font::Prepare(engine::AssetPath(kDisplayFontFile));
   engine::Font::Prepare(engine::AssetPath(kIconFontFile), IconFontOptions());
+  engine::Font::Prepare(engine::AssetPath(kDisplayFontFile), HeavyFontOptions(false));
+  engine::Font::Prepare(engine::AssetPath(kDisplayFontFile), HeavyFontOptions(true));
 }
 
 const std::shared_ptr<engine::Font>& DisplayFont() {
@@ -120,10 +143,12 @@ engine::Text* HeavyLabel(engine::Node* parent, std::string name, std::string_vie
   auto* shadowRim = shadow->node()->AddComponent<engine::Outline>();
   shadowRim->SetEffectColor(kShadow);
   shadowRim->SetEffectDistance(rim);
+  shadowRim->SetBaked(HeavyFont(true));
   engine::Text* face = Label(parent, std::move(name), text, size, anchor, position, boxSize, color, false);
   auto* faceRim = face->node()->AddComponent<engine::Outline>();
   faceRim->SetEffectColor(color);
   faceRim->SetEffectDistance(rim);
+  faceRim->SetBaked(HeavyFont(false));
   return face;
 }
 
