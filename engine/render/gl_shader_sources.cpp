@@ -56,28 +56,29 @@ constexpr const char* kLitVertex =
 // stand-ins for pow(), whose cost a software rasteriser pays on every pixel: the texel's
 // x^2 (0.7 + 0.3x) and the output's weighted square and fourth roots stay within 2/255 of
 // the true curves, and are exact at 0 and 1 so white textures and full colours are unchanged.
+// exp2Negative is 2^y for y <= 0: the integer part goes into the exponent's bits and a cubic
+// makes the fraction (within 0.02%), a fraction of the cost of the general exp2.
 // The dither is half an 8-bit step of interleaved gradient noise: invisible as noise, but it
 // breaks the bands a slow gradient would otherwise show.
-#define VZ_FRAGMENT_PRELUDE                                                                                                                                                                    \
-  "#version 300 es\n"                                                                                                                                                                          \
-  "precision highp float;\n"                                                                                                                                                                   \
-  "vec3 texelToLinear(vec3 c) { return c * c * (0.7 + 0.3 * c); }\n"                                                                                                                           \
-  "vec3 toSrgb(vec3 c) {\n"                                                                                                                                                                    \
-  "  vec3 s1 = sqrt(max(c, vec3(0.0)));\n"                                                                                                                                                     \
-  "  vec3 s2 = sqrt(s1);\n"                                                                                                                                                                    \
-  "  return 0.9471511 * s1 + 0.0991358 * s2 - 0.0463169 * c;\n"                                                                                                                                \
-  "}\n" /* 2^y for y <= 0: the integer part goes into the exponent's bits, a cubic makes the         */ /* fraction                                                                            \
-                                                                                                           (within 0.02%); a fraction of the cost of the general exp2.                      */ \
-  "float exp2Negative(float y) {\n"                                                                                                                                                            \
-  "  y = max(y, -126.0);\n"                                                                                                                                                                    \
-  "  float i = floor(y);\n"                                                                                                                                                                    \
-  "  float f = y - i;\n"                                                                                                                                                                       \
-  "  float p = 1.0 + f * (0.6951786 + f * (0.2261806 + f * 0.0786407));\n"                                                                                                                     \
-  "  return intBitsToFloat(floatBitsToInt(p) + (int(i) << 23));\n"                                                                                                                             \
-  "}\n"                                                                                                                                                                                        \
-  "float dither() {\n"                                                                                                                                                                         \
-  "  return (fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5) / "                                                                                          \
-  "255.0;\n"                                                                                                                                                                                   \
+#define VZ_FRAGMENT_PRELUDE                                                                           \
+  "#version 300 es\n"                                                                                 \
+  "precision highp float;\n"                                                                          \
+  "vec3 texelToLinear(vec3 c) { return c * c * (0.7 + 0.3 * c); }\n"                                  \
+  "vec3 toSrgb(vec3 c) {\n"                                                                           \
+  "  vec3 s1 = sqrt(max(c, vec3(0.0)));\n"                                                            \
+  "  vec3 s2 = sqrt(s1);\n"                                                                           \
+  "  return 0.9471511 * s1 + 0.0991358 * s2 - 0.0463169 * c;\n"                                       \
+  "}\n"                                                                                               \
+  "float exp2Negative(float y) {\n"                                                                   \
+  "  y = max(y, -126.0);\n"                                                                           \
+  "  float i = floor(y);\n"                                                                           \
+  "  float f = y - i;\n"                                                                              \
+  "  float p = 1.0 + f * (0.6951786 + f * (0.2261806 + f * 0.0786407));\n"                            \
+  "  return intBitsToFloat(floatBitsToInt(p) + (int(i) << 23));\n"                                    \
+  "}\n"                                                                                               \
+  "float dither() {\n"                                                                                \
+  "  return (fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5) / " \
+  "255.0;\n"                                                                                          \
   "}\n"
 
 // The surface fragment stages read white where VZ_WHITE is defined (see whiteVariant).
