@@ -268,22 +268,25 @@ in vec4 v_GlyphRect;
 in vec3 v_RimReach;
 uniform sampler2D u_MainTex;
 out vec4 o_Color;
-// Coverage of the glyph at uv; outside its own rectangle (a neighbour's texels) it is empty.
-float coverage(vec2 uv) {
-  vec2 inside = step(v_GlyphRect.xy, uv) * step(uv, v_GlyphRect.zw);
-  return texture(u_MainTex, uv).a * inside.x * inside.y;
-}
 void main() {
   vec2 r = v_RimReach.xy;
+  // The nine reads sit on a three-by-three grid: whether a read lies inside the glyph's own
+  // rectangle (outside it are a neighbour's texels, which read as empty) is decided once per
+  // column and once per row rather than for every read.
+  vec3 xs = vec3(v_UV.x - r.x, v_UV.x, v_UV.x + r.x);
+  vec3 ys = vec3(v_UV.y - r.y, v_UV.y, v_UV.y + r.y);
+  vec3 inX = step(vec3(v_GlyphRect.x), xs) * step(xs, vec3(v_GlyphRect.z));
+  vec3 inY = step(vec3(v_GlyphRect.y), ys) * step(ys, vec3(v_GlyphRect.w));
+#define COVERAGE(i, j) (texture(u_MainTex, vec2(xs[i], ys[j])).a * inX[i] * inY[j])
   // Copies of one colour over one another: only how much of the pixel they leave uncovered counts.
   float a = v_RimColor.a;
-  float clear = (1.0 - a * coverage(v_UV + vec2(r.x, r.y))) * (1.0 - a * coverage(v_UV + vec2(r.x, -r.y))) *
-                (1.0 - a * coverage(v_UV + vec2(-r.x, r.y))) * (1.0 - a * coverage(v_UV - r));
+  float clear = (1.0 - a * COVERAGE(2, 2)) * (1.0 - a * COVERAGE(2, 0)) * (1.0 - a * COVERAGE(0, 2)) *
+                (1.0 - a * COVERAGE(0, 0));
   float e = a * v_RimReach.z;
-  clear *= (1.0 - e * coverage(v_UV + vec2(r.x, 0.0))) * (1.0 - e * coverage(v_UV - vec2(r.x, 0.0))) *
-           (1.0 - e * coverage(v_UV + vec2(0.0, r.y))) * (1.0 - e * coverage(v_UV - vec2(0.0, r.y)));
+  clear *= (1.0 - e * COVERAGE(2, 1)) * (1.0 - e * COVERAGE(0, 1)) * (1.0 - e * COVERAGE(1, 2)) *
+           (1.0 - e * COVERAGE(1, 0));
   float rim = 1.0 - clear;
-  float fill = v_Color.a * coverage(v_UV);
+  float fill = v_Color.a * COVERAGE(1, 1);
   float alpha = fill + rim * (1.0 - fill);
   if (alpha <= 0.0) discard;
   vec3 premultiplied = v_Color.rgb * fill + v_RimColor.rgb * rim * (1.0 - fill);
