@@ -74,6 +74,12 @@ Ray Camera::ScreenPointToRay(glm::vec2 screenPoint, glm::ivec2 screenSize) const
 
 void Camera::OnEnable() { RenderRegistry::Get().cameras.Add(this, slot_); }
 
-void Camera::OnDisable() { RenderRegistry::Get().cameras.Remove(slot_); }
+void Camera::OnDisable() {
+  RenderRegistry::Get().cameras.Remove(slot_);
+  // Nothing fills the target while the camera is off (a closed shop's preview), and its
+  // colour and depth storage are the size of what it films: the driver gets them back, and
+  // the camera's next frame makes them anew before anything shows them.
+  if (targetTexture) targetTexture->ReleaseGpu();
+}
 
 }  // namespace engine

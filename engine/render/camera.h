@@ -36,7 +36,8 @@ class Camera : public Behaviour<Camera> {
   // Part of the window this camera draws into, from 0 to 1, origin bottom-left.
   glm::vec4 viewportRect{0.0f, 0.0f, 1.0f, 1.0f};
   // Draws into this render target (Texture::RenderTarget) instead of the window; the
-  // viewport rectangle is then a share of the texture. Such a camera is never main().
+  // viewport rectangle is then a share of the texture. Such a camera is never main(). While
+  // the camera is switched off the target holds no GPU storage (and no picture).
   TexturePtr targetTexture;
 
   // The camera with the lowest depth among the active ones that draw into the window;

@@ -136,6 +136,11 @@ Texture::~Texture() {
   GpuReleaseQueue::Release(GpuObjectKind::Texture, gpuContext, gpuHandle);
 }
 
+void Texture::ReleaseGpu() {
+  GpuReleaseQueue::Release(GpuObjectKind::Texture, gpuContext, gpuHandle);
+  gpuHandle = gpuVersion = gpuContext = 0;
+}
+
 void Texture::SetPixels(std::vector<uint8_t> rgba) {
   const std::size_t expected = ExpectedBytes(width_, height_, format_);
   if (rgba.size() != expected) {

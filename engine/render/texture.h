@@ -67,6 +67,9 @@ class Texture {
     ++version_;
     return rgba_;
   }
+  // Hands the GPU copy back to the backend that made it; the next draw that needs the texture
+  // uploads it again (a render target gets fresh, uncleared storage).
+  void ReleaseGpu();
   // Backend-private handle (a GL texture name); 0 until uploaded.
   uint32_t gpuHandle = 0;
   uint32_t gpuVersion = 0;

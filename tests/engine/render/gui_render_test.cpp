@@ -407,6 +407,22 @@ TEST_F(GuiRenderTest, CameraDrawsIntoARenderTargetThatTheUiShowsUpright) {
   EXPECT_TRUE(Near(at(25, 25), {0, 0, 1, 1}, 2)) << "the target's clear colour fills the rest";
   const glm::u8vec4 outside = at(200, 300);
   EXPECT_FALSE(Near(outside, {0, 0, 1, 1}, 40)) << "the target pass never reaches the window";
+
+  // Switched off, the camera gives its target's storage back; switched on, it films anew
+  // before the interface shows the target.
+  ui.Clear();
+  filming->SetEnabled(false);
+  renderer->SetUiDrawList(&ui);
+  Draw();
+  EXPECT_EQ(filming->targetTexture->gpuHandle, 0u);
+  ui.AddQuad(filming->targetTexture.get(), quad);
+  filming->SetEnabled(true);
+  const engine::PixelImage again = Draw();
+  renderer->SetUiDrawList(nullptr);
+  EXPECT_NE(filming->targetTexture->gpuHandle, 0u);
+  for (const auto& [x, y] : {std::pair{70, 50}, std::pair{70, 90}, std::pair{25, 25}})
+    EXPECT_EQ(again.At(static_cast<int>(x * scale.x), static_cast<int>(y * scale.y)), at(x, y))
+        << "at " << x << ", " << y;
 }
 
 class WindowEventsTest : public GuiRenderTest {
