@@ -775,7 +775,7 @@ GlBackend::Program& GlBackend::UiProgramFor(gl::UiProgram kind) {
     const gl::ShaderSource& src = gl::UiShaderSource(kind);
     const char* name = kind == gl::UiProgram::Solid  ? "UI solid"
                        : kind == gl::UiProgram::Text ? "UI text"
-                                                     : "UI texture";
+                                                     : "UI";
     Build(p, name, src.vertex, src.fragment);
   }
   return p;
@@ -790,10 +790,9 @@ void GlBackend::BuildEveryProgram() {
 }
 
 bool GlBackend::UseUiProgram(const UiDrawList::Command& c, const RenderFrame& frame) {
-  const gl::UiProgram kind = c.outlined  ? gl::UiProgram::Text
-                             : c.glyphs  ? gl::UiProgram::Paged
-                             : c.texture ? gl::UiProgram::Texture
-                                         : gl::UiProgram::Solid;
+  const gl::UiProgram kind = c.outlined              ? gl::UiProgram::Text
+                             : c.glyphs || c.texture ? gl::UiProgram::Paged
+                                                     : gl::UiProgram::Solid;
   Program& p = UiProgramFor(kind);
   if (!p.id) return false;
   if (boundProgram_ != p.id) {

@@ -206,7 +206,9 @@ void main() {
 
 // highp: page coordinates must resolve single texels of a 2048-texel page. A software
 // rasteriser runs both sides of a per-pixel branch, so the paged program pays two samples a
-// pixel; what needs fewer draws through the programs below.
+// pixel; what needs fewer draws through the programs below. A texture the atlas did not take
+// (a render target, a nearest-filtered image) draws through it too, with u below 2: a program
+// of its own would cost the driver about a megabyte for the few pixels such textures cover.
 constexpr const char* kUiPagedFragment = R"(#version 300 es
 precision highp float;
 in vec2 v_UV;
@@ -221,16 +223,6 @@ void main() {
   else
     o_Color = texture(u_MainTex, v_UV) * v_Color;
 }
-)";
-
-// A texture the atlas did not take (a render target, a nearest-filtered image).
-constexpr const char* kUiTextureFragment = R"(#version 300 es
-precision highp float;
-in vec2 v_UV;
-in vec4 v_Color;
-uniform sampler2D u_MainTex;
-out vec4 o_Color;
-void main() { o_Color = texture(u_MainTex, v_UV) * v_Color; }
 )";
 
 // Outlined glyphs: one quad per glyph, grown by the rim's reach. It reads the glyph's
@@ -319,10 +311,8 @@ constexpr Entry kSources[] = {
     {"Skybox/Gradient", {kBackgroundVertex, kGradientFragment}},
 };
 
-constexpr ShaderSource kUi[] = {{kUiVertex, kUiPagedFragment},
-                                {kUiVertex, kUiTextureFragment},
-                                {kUiVertex, kUiSolidFragment},
-                                {kUiTextVertex, kUiTextFragment}};
+constexpr ShaderSource kUi[] = {
+    {kUiVertex, kUiPagedFragment}, {kUiVertex, kUiSolidFragment}, {kUiTextVertex, kUiTextFragment}};
 
 }  // namespace
 

@@ -29,9 +29,9 @@ inline constexpr std::string_view kVersionLine = "#version 300 es\n";
 // nullptr for a shader name the GL backend has no program for.
 const ShaderSource* FindShaderSource(std::string_view shaderName);
 // The UI's own programs: window-pixel positions, texture times vertex colour. Paged reads the
-// atlas (its sprite page, and its glyph page from u = 2 on), Texture one texture, Solid none.
-enum class UiProgram { Paged, Texture, Solid, Text };
-inline constexpr int kUiProgramCount = 4;
+// atlas (its sprite page, and its glyph page from u = 2 on) or one texture, Solid none.
+enum class UiProgram { Paged, Solid, Text };
+inline constexpr int kUiProgramCount = 3;
 const ShaderSource& UiShaderSource(UiProgram program);
 
 }  // namespace engine::gl

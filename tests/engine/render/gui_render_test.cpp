@@ -197,7 +197,7 @@ TEST_F(GuiRenderTest, ShadersWithOneSourceShareAProgramAndKeepTheirMaterials) {
   // so what appears later draws without compiling anything.
   Draw();
   const int all = gl.programCount();
-  EXPECT_EQ(all, 11) << "lit, unlit and textured, each with an untextured twin, the sky and four for the UI";
+  EXPECT_EQ(all, 10) << "lit, unlit and textured, each with an untextured twin, the sky and three for the UI";
   auto unlit = engine::Material::Create("Unlit/Color");
   unlit->SetColor({1, 0, 1, 1});
   world->CreateNode("late")->AddComponent<engine::MeshRenderer>(box, unlit)->node()->SetPosition({0, -1, 0});
