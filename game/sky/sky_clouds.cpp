@@ -116,8 +116,14 @@ engine::MadeAhead& PaintedClouds() {
 }
 
 const engine::TexturePtr& CloudSheet() {
-  static const engine::TexturePtr sheet = std::make_shared<engine::Texture>(
-      "Clouds", kTextureWidth, kTextureHeight * static_cast<int>(kShapes.size()), PaintedClouds().Take());
+  static const engine::TexturePtr sheet = [] {
+    auto t = std::make_shared<engine::Texture>(
+        "Clouds", kTextureWidth, kTextureHeight * static_cast<int>(kShapes.size()), PaintedClouds().Take());
+    // The painting is the same every time: once the GPU holds the sheet, the CPU copy goes,
+    // and a reader (a new GL context) gets it painted again.
+    t->SetPixelSource(&PaintCloudSheet);
+    return t;
+  }();
   return sheet;
 }
 

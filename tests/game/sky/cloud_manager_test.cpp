@@ -245,6 +245,12 @@ TEST_F(CloudTest, TheGameSkyHasThreePaintedKindsWithSoftEdgesOnOneSheet) {
   }
   EXPECT_EQ(names.size(), 3u);
   EXPECT_EQ(bands.size(), 3u);
+
+  // Released once uploaded, the sheet is painted again byte for byte when read.
+  const std::vector<uint8_t> painted = sheet->pixels();
+  sheet->ReleasePixels();
+  EXPECT_FALSE(sheet->pixelsOnCpu());
+  EXPECT_EQ(sheet->pixels(), painted);
 }
 
 }  // namespace
