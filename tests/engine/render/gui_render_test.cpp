@@ -86,6 +86,29 @@ class GuiRenderTest : public ::testing::Test {
     return img;
   }
 
+  // A frame with `ui` drawn over it, read at points in window pixels (the list's own units).
+  struct UiShot {
+    engine::PixelImage image;
+    glm::vec2 scale;
+    glm::u8vec4 At(float x, float y) const {
+      return image.At(static_cast<int>(x * scale.x), static_cast<int>(y * scale.y));
+    }
+  };
+  UiShot DrawUi(engine::UiDrawList& ui) {
+    renderer->SetUiDrawList(&ui);
+    UiShot shot{Draw(), glm::vec2(window->drawableSize()) / glm::vec2(window->size())};
+    renderer->SetUiDrawList(nullptr);
+    return shot;
+  }
+
+  // A 16-texel "glyph" whose ink is the middle 8 x 8 texels.
+  static engine::Texture SquareGlyph() {
+    std::vector<uint8_t> px(16 * 16, 0);
+    for (int y = 4; y < 12; ++y)
+      for (int x = 4; x < 12; ++x) px[static_cast<std::size_t>(y * 16 + x)] = 255;
+    return engine::Texture("glyph", 16, 16, std::move(px), true, engine::TextureFormat::Alpha8);
+  }
+
   std::unique_ptr<engine::Window> window;
   std::unique_ptr<engine::Renderer> renderer;
   std::unique_ptr<engine::World> world;
@@ -221,30 +244,20 @@ TEST_F(GuiRenderTest, UiQuadsBlendOverTheSceneInsideTheirClip) {
                                     {{250, 300}, {1, 1}, halfWhite},
                                     {{150, 300}, {0, 1}, halfWhite}};
   ui.AddQuad(nullptr, veil);
-  renderer->SetUiDrawList(&ui);
-  const engine::PixelImage img = Draw();
-  const glm::vec2 scale = glm::vec2(window->drawableSize()) / glm::vec2(window->size());
-  auto at = [&](float x, float y) {
-    return img.At(static_cast<int>(x * scale.x), static_cast<int>(y * scale.y));
-  };
-  EXPECT_TRUE(Near(at(25, 50), red, 1));
-  EXPECT_FALSE(Near(at(75, 50), red, 40)) << "drawn outside its clip";
+  const UiShot shot = DrawUi(ui);
+  EXPECT_TRUE(Near(shot.At(25, 50), red, 1));
+  EXPECT_FALSE(Near(shot.At(75, 50), red, 40)) << "drawn outside its clip";
   // Half-transparent white over the gradient lands halfway between the two.
-  const glm::u8vec4 under = at(200, 150);
-  const glm::u8vec4 veiled = at(200, 250);
+  const glm::u8vec4 under = shot.At(200, 150);
+  const glm::u8vec4 veiled = shot.At(200, 250);
   EXPECT_GT(veiled.b, (under.b + 255) / 2 - 20);
   EXPECT_LT(veiled.b, 255);
-  renderer->SetUiDrawList(nullptr);
 }
 
 // An outlined glyph is one quad grown by the rim: the text program paints the rim's colour
 // around the fill, and nothing beyond the rim's reach, from the font's texture or the page.
 TEST_F(GuiRenderTest, AnOutlinedGlyphShowsItsRimAroundItsFill) {
-  // A 16-texel "glyph" whose ink is the middle 8 x 8 texels.
-  std::vector<uint8_t> px(16 * 16, 0);
-  for (int y = 4; y < 12; ++y)
-    for (int x = 4; x < 12; ++x) px[static_cast<std::size_t>(y * 16 + x)] = 255;
-  engine::Texture glyph("glyph", 16, 16, std::move(px), true, engine::TextureFormat::Alpha8);
+  engine::Texture glyph = SquareGlyph();
   const glm::vec4 white{1, 1, 1, 1}, red{1, 0, 0, 1};
   // The glyph's quad is 60..160 (100 pixels to the texture), ink 85..135; the rim reaches 10
   // pixels, a tenth of the texture.
@@ -261,29 +274,20 @@ TEST_F(GuiRenderTest, AnOutlinedGlyphShowsItsRimAroundItsFill) {
     ui.Clear();
     ui.AddOutlinedQuad(&glyph, quad);
     ASSERT_EQ(ui.commands().size(), 1u);
-    renderer->SetUiDrawList(&ui);
-    const engine::PixelImage img = Draw();
-    renderer->SetUiDrawList(nullptr);
-    const glm::vec2 scale = glm::vec2(window->drawableSize()) / glm::vec2(window->size());
-    auto at = [&](float x, float y) {
-      return img.At(static_cast<int>(x * scale.x), static_cast<int>(y * scale.y));
-    };
-    EXPECT_TRUE(Near(at(110, 110), white, 2)) << "fill";
+    const UiShot shot = DrawUi(ui);
+    EXPECT_TRUE(Near(shot.At(110, 110), white, 2)) << "fill";
     for (const glm::vec2 p :
          {glm::vec2(140, 110), glm::vec2(80, 110), glm::vec2(110, 140), glm::vec2(139, 139)})
-      EXPECT_TRUE(Near(at(p.x, p.y), red, 2)) << "rim at " << p.x << ", " << p.y;
-    EXPECT_FALSE(Near(at(152, 110), red, 60)) << "rim past its reach";
-    EXPECT_FALSE(Near(at(110, 152), red, 60)) << "rim past its reach";
+      EXPECT_TRUE(Near(shot.At(p.x, p.y), red, 2)) << "rim at " << p.x << ", " << p.y;
+    EXPECT_FALSE(Near(shot.At(152, 110), red, 60)) << "rim past its reach";
+    EXPECT_FALSE(Near(shot.At(110, 152), red, 60)) << "rim past its reach";
   }
 }
 
 // Kerned glyphs: the second glyph's rim reaches over the first's face. Drawn as text draws
 // them (both rims, then both faces) the first face stays whole under its neighbour's rim.
 TEST_F(GuiRenderTest, ANeighboursRimStaysUnderAGlyphsFace) {
-  std::vector<uint8_t> px(16 * 16, 0);
-  for (int y = 4; y < 12; ++y)
-    for (int x = 4; x < 12; ++x) px[static_cast<std::size_t>(y * 16 + x)] = 255;
-  engine::Texture glyph("glyph", 16, 16, std::move(px), true, engine::TextureFormat::Alpha8);
+  engine::Texture glyph = SquareGlyph();
   const glm::vec4 white{1, 1, 1, 1}, red{1, 0, 0, 1}, noFace{1, 1, 1, 0}, noRim{1, 0, 0, 0};
   const glm::vec4 rect{0, 0, 1, 1};
   const glm::vec3 reach{0.1f, 0.1f, 1.0f};
@@ -308,18 +312,12 @@ TEST_F(GuiRenderTest, ANeighboursRimStaysUnderAGlyphsFace) {
     ui.AddOutlinedQuad(&glyph, corners);
   }
   ASSERT_EQ(ui.commands().size(), 1u);
-  renderer->SetUiDrawList(&ui);
-  const engine::PixelImage img = Draw();
-  renderer->SetUiDrawList(nullptr);
-  const glm::vec2 scale = glm::vec2(window->drawableSize()) / glm::vec2(window->size());
-  auto at = [&](float x, float y) {
-    return img.At(static_cast<int>(x * scale.x), static_cast<int>(y * scale.y));
-  };
+  const UiShot shot = DrawUi(ui);
   // x 128 is the first face's ink and inside the second rim's reach (125..).
-  EXPECT_TRUE(Near(at(128, 110), white, 2)) << "the first face under the second glyph's rim";
-  EXPECT_TRUE(Near(at(160, 110), white, 2)) << "the second face";
-  EXPECT_TRUE(Near(at(80, 110), red, 2)) << "the first rim, left of its face";
-  EXPECT_TRUE(Near(at(190, 110), red, 2)) << "the second rim, right of its face";
+  EXPECT_TRUE(Near(shot.At(128, 110), white, 2)) << "the first face under the second glyph's rim";
+  EXPECT_TRUE(Near(shot.At(160, 110), white, 2)) << "the second face";
+  EXPECT_TRUE(Near(shot.At(80, 110), red, 2)) << "the first rim, left of its face";
+  EXPECT_TRUE(Near(shot.At(190, 110), red, 2)) << "the second rim, right of its face";
 }
 
 // A font's atlas leaves the CPU once uploaded; a new GL context (as after a context loss)
@@ -395,34 +393,25 @@ TEST_F(GuiRenderTest, CameraDrawsIntoARenderTargetThatTheUiShowsUpright) {
                                     {{120, 120}, {uv[2], uv[3]}, white},
                                     {{20, 120}, {uv[0], uv[3]}, white}};
   ui.AddQuad(filming->targetTexture.get(), quad);
-  renderer->SetUiDrawList(&ui);
-  const engine::PixelImage img = Draw();
-  renderer->SetUiDrawList(nullptr);
-  const glm::vec2 scale = glm::vec2(window->drawableSize()) / glm::vec2(window->size());
-  auto at = [&](float x, float y) {
-    return img.At(static_cast<int>(x * scale.x), static_cast<int>(y * scale.y));
-  };
-  EXPECT_TRUE(Near(at(70, 50), {1, 0, 0, 1}, 2)) << "the high box shows at the top";
-  EXPECT_TRUE(Near(at(70, 90), {0, 1, 0, 1}, 2)) << "the low box shows at the bottom";
-  EXPECT_TRUE(Near(at(25, 25), {0, 0, 1, 1}, 2)) << "the target's clear colour fills the rest";
-  const glm::u8vec4 outside = at(200, 300);
+  const UiShot shot = DrawUi(ui);
+  EXPECT_TRUE(Near(shot.At(70, 50), {1, 0, 0, 1}, 2)) << "the high box shows at the top";
+  EXPECT_TRUE(Near(shot.At(70, 90), {0, 1, 0, 1}, 2)) << "the low box shows at the bottom";
+  EXPECT_TRUE(Near(shot.At(25, 25), {0, 0, 1, 1}, 2)) << "the target's clear colour fills the rest";
+  const glm::u8vec4 outside = shot.At(200, 300);
   EXPECT_FALSE(Near(outside, {0, 0, 1, 1}, 40)) << "the target pass never reaches the window";
 
   // Switched off, the camera gives its target's storage back; switched on, it films anew
   // before the interface shows the target.
   ui.Clear();
   filming->SetEnabled(false);
-  renderer->SetUiDrawList(&ui);
-  Draw();
+  DrawUi(ui);
   EXPECT_EQ(filming->targetTexture->gpuHandle, 0u);
   ui.AddQuad(filming->targetTexture.get(), quad);
   filming->SetEnabled(true);
-  const engine::PixelImage again = Draw();
-  renderer->SetUiDrawList(nullptr);
+  const UiShot again = DrawUi(ui);
   EXPECT_NE(filming->targetTexture->gpuHandle, 0u);
-  for (const auto& [x, y] : {std::pair{70, 50}, std::pair{70, 90}, std::pair{25, 25}})
-    EXPECT_EQ(again.At(static_cast<int>(x * scale.x), static_cast<int>(y * scale.y)), at(x, y))
-        << "at " << x << ", " << y;
+  for (const auto& [x, y] : {std::pair{70.0f, 50.0f}, std::pair{70.0f, 90.0f}, std::pair{25.0f, 25.0f}})
+    EXPECT_EQ(again.At(x, y), shot.At(x, y)) << "at " << x << ", " << y;
 }
 
 class WindowEventsTest : public GuiRenderTest {
