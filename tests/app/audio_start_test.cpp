@@ -3,23 +3,16 @@
 // card). Skipped without a display.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "tests/support/files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 TEST(AudioStart, TheGameReachesHomeAndItsMusicPlaysThroughTheMixer) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
@@ -31,8 +24,8 @@ TEST(AudioStart, TheGameReachesHomeAndItsMusicPlaysThroughTheMixer) {
                           "' --frames 40 --trace '" + (dir / "trace.jsonl").string() +
                           "' --log-level debug 2>'" + (dir / "log.txt").string() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  const std::string log = Slurp(dir / "log.txt");
-  const std::string trace = Slurp(dir / "trace.jsonl");
+  const std::string log = testing_support::ReadFile(dir / "log.txt");
+  const std::string trace = testing_support::ReadFile(dir / "trace.jsonl");
   if (log.find("no sound device") != std::string::npos)
     GTEST_SKIP() << "SDL's dummy audio driver did not open";
   EXPECT_NE(log.find("stereo on 'dummy'"), std::string::npos) << log;

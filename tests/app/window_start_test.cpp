@@ -6,23 +6,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 class WindowStart : public ::testing::Test {
  protected:
@@ -42,7 +36,7 @@ class WindowStart : public ::testing::Test {
                             (dir_ / "prefs").string() + "' --frames 3 " + flags + " 2>'" +
                             (dir_ / "log.txt").string() + "'";
     const int raw = std::system(cmd.c_str());
-    log_ = Slurp(dir_ / "log.txt");
+    log_ = testing_support::ReadFile(dir_ / "log.txt");
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
 
@@ -77,12 +71,12 @@ TEST_F(WindowStart, ARunThatEndsLeavesItsSaveClosedAndItsTraceWhole) {
   ASSERT_EQ(Run("--trace '" + trace.string() + "'"), 0) << log_;
   // The first start writes the default flags; they are in the file, and no journal or
   // write-ahead log is left behind: both stores were closed, not just abandoned.
-  const std::string saved = Slurp(dir_ / "prefs" / "prefs.db");
+  const std::string saved = testing_support::ReadFile(dir_ / "prefs" / "prefs.db");
   EXPECT_NE(saved.find("VIBRATION_KEY"), std::string::npos);
   for (const char* left : {"prefs.db-wal", "prefs.db-shm", "services.db-journal"})
     EXPECT_FALSE(fs::exists(dir_ / "prefs" / left)) << left;
   EXPECT_TRUE(fs::exists(dir_ / "prefs" / "services.db"));
-  const std::string events = Slurp(trace);
+  const std::string events = testing_support::ReadFile(trace);
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back(), '\n') << "the trace ends mid-line";
   EXPECT_NE(events.find(R"("ev":"scene","name":"Home")"), std::string::npos) << events;

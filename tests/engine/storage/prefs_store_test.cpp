@@ -25,6 +25,7 @@
 
 #include "engine/core/log.h"
 #include "tests/engine/storage/temp_folder.h"
+#include "tests/support/files.h"
 
 namespace engine {
 namespace {
@@ -56,14 +57,7 @@ class LogCapture {
   std::vector<std::pair<log::Level, std::string>> lines_;
 };
 
-std::string ReadFile(const fs::path& path) {
-  // Through rdbuf rather than istreambuf_iterator: GCC 12 at -O2 flags a null dereference
-  // inside <streambuf> for the iterator form.
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using testing_support::ReadFile;
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
