@@ -31,17 +31,18 @@ static_assert(sizeof(UiVertex) == 19 * sizeof(float), "UI vertices are packed");
 
 const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
+// Enables a float attribute of `size` components at byte `offset` of a vertex `stride` long.
+void FloatAttribute(GLuint location, GLint size, std::size_t stride, std::size_t offset) {
+  glEnableVertexAttribArray(location);
+  glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride), Offset(offset));
+}
+
 void VertexLayout() {
-  const auto stride = static_cast<GLsizei>(sizeof(DynamicVertex));
-  glEnableVertexAttribArray(kAttrPosition);
-  glVertexAttribPointer(kAttrPosition, 3, GL_FLOAT, GL_FALSE, stride,
-                        Offset(offsetof(DynamicVertex, position)));
-  glEnableVertexAttribArray(kAttrNormal);
-  glVertexAttribPointer(kAttrNormal, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(DynamicVertex, normal)));
-  glEnableVertexAttribArray(kAttrUV);
-  glVertexAttribPointer(kAttrUV, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(DynamicVertex, uv)));
-  glEnableVertexAttribArray(kAttrColor);
-  glVertexAttribPointer(kAttrColor, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(DynamicVertex, color)));
+  constexpr std::size_t stride = sizeof(DynamicVertex);
+  FloatAttribute(kAttrPosition, 3, stride, offsetof(DynamicVertex, position));
+  FloatAttribute(kAttrNormal, 3, stride, offsetof(DynamicVertex, normal));
+  FloatAttribute(kAttrUV, 2, stride, offsetof(DynamicVertex, uv));
+  FloatAttribute(kAttrColor, 4, stride, offsetof(DynamicVertex, color));
 }
 
 // Points the instance attributes at `first` in the bound instance buffer.
@@ -161,19 +162,13 @@ bool GlBackend::Init() {
 
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVertices_.id);
-  const auto uiStride = static_cast<GLsizei>(sizeof(UiVertex));
-  glEnableVertexAttribArray(kUiPosition);
-  glVertexAttribPointer(kUiPosition, 2, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, position)));
-  glEnableVertexAttribArray(kUiUV);
-  glVertexAttribPointer(kUiUV, 2, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, uv)));
-  glEnableVertexAttribArray(kUiColor);
-  glVertexAttribPointer(kUiColor, 4, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, color)));
-  glEnableVertexAttribArray(kUiRimColor);
-  glVertexAttribPointer(kUiRimColor, 4, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, rimColor)));
-  glEnableVertexAttribArray(kUiGlyphRect);
-  glVertexAttribPointer(kUiGlyphRect, 4, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, glyphRect)));
-  glEnableVertexAttribArray(kUiRimReach);
-  glVertexAttribPointer(kUiRimReach, 3, GL_FLOAT, GL_FALSE, uiStride, Offset(offsetof(UiVertex, rimReach)));
+  constexpr std::size_t uiStride = sizeof(UiVertex);
+  FloatAttribute(kUiPosition, 2, uiStride, offsetof(UiVertex, position));
+  FloatAttribute(kUiUV, 2, uiStride, offsetof(UiVertex, uv));
+  FloatAttribute(kUiColor, 4, uiStride, offsetof(UiVertex, color));
+  FloatAttribute(kUiRimColor, 4, uiStride, offsetof(UiVertex, rimColor));
+  FloatAttribute(kUiGlyphRect, 4, uiStride, offsetof(UiVertex, glyphRect));
+  FloatAttribute(kUiRimReach, 3, uiStride, offsetof(UiVertex, rimReach));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices_.id);
   glBindVertexArray(0);
 
