@@ -21,13 +21,24 @@ class Swatch : public engine::Behaviour<Swatch, engine::Graphic> {
   }
 };
 
-TEST(CanvasRendererTest, CanvasHandsTheRendererItsListEveryFrameAndTakesItBackWhenDisabled) {
+// A canvas in a world drawn by a renderer without a GPU.
+class CanvasRendererTest : public ::testing::Test {
+ protected:
+  CanvasRendererTest() {
+    engine::Input::SetScreenSize({540, 960});
+    world.AddSubsystem(&renderer);
+    root = world.CreateNode("Canvas");
+    canvas = root->AddComponent<engine::Canvas>();
+  }
+  ~CanvasRendererTest() override { world.RemoveSubsystem(&renderer); }
+
   engine::World world;
-  engine::Input::SetScreenSize({540, 960});
-  engine::Renderer renderer(std::make_unique<engine::NullBackend>());
-  world.AddSubsystem(&renderer);
-  engine::Node* root = world.CreateNode("Canvas");
-  auto* canvas = root->AddComponent<engine::Canvas>();
+  engine::Renderer renderer{std::make_unique<engine::NullBackend>()};
+  engine::Node* root = nullptr;
+  engine::Canvas* canvas = nullptr;
+};
+
+TEST_F(CanvasRendererTest, CanvasHandsTheRendererItsListEveryFrameAndTakesItBackWhenDisabled) {
   engine::RectTransform* box = engine::RectTransform::Create(root, "Box");
   box->SetSizeDelta({100, 100});
   box->node()->AddComponent<Swatch>();
@@ -39,7 +50,6 @@ TEST(CanvasRendererTest, CanvasHandsTheRendererItsListEveryFrameAndTakesItBackWh
   canvas->SetEnabled(false);
   world.Frame(1.0f / 60.0f);
   EXPECT_EQ(renderer.lastFrame().ui, nullptr);
-  world.RemoveSubsystem(&renderer);
 }
 
 // A quad of one texture, or of the solid-colour texel.
@@ -60,13 +70,7 @@ std::vector<uint8_t> Ramp(std::size_t bytes) {
 // Switched off, a canvas gives its atlas pages back; switched on again, it lays them out at
 // the sizes they had grown to, and a font-like texture whose pixels left the CPU after the
 // first copy is made again from its source.
-TEST(CanvasRendererTest, ASwitchedOffCanvasGivesItsAtlasPagesBackAndMakesThemAgain) {
-  engine::World world;
-  engine::Input::SetScreenSize({540, 960});
-  engine::Renderer renderer(std::make_unique<engine::NullBackend>());
-  world.AddSubsystem(&renderer);
-  engine::Node* root = world.CreateNode("Canvas");
-  auto* canvas = root->AddComponent<engine::Canvas>();
+TEST_F(CanvasRendererTest, ASwitchedOffCanvasGivesItsAtlasPagesBackAndMakesThemAgain) {
   // Two 400 px images overflow the first sprite page, which grows within a few frames.
   std::vector<engine::Texture> images;
   for (int i = 0; i < 2; ++i) images.emplace_back("image", 400, 400, Ramp(400 * 400 * 4));
@@ -104,7 +108,6 @@ TEST(CanvasRendererTest, ASwitchedOffCanvasGivesItsAtlasPagesBackAndMakesThemAga
   const int x = static_cast<int>(uv.x * static_cast<float>(page.width()) + 0.5f);
   const int y = static_cast<int>(uv.y * static_cast<float>(page.height()) + 0.5f);
   EXPECT_EQ(page.pixels()[static_cast<std::size_t>(y * page.width() + x)], Ramp(1)[0]);
-  world.RemoveSubsystem(&renderer);
 }
 
 }  // namespace
