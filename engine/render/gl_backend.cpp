@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -291,39 +292,53 @@ GlBackend::Program* GlBackend::ProgramFor(const Shader& shader, bool white) {
     p.tried = true;
     if (!src) {
       log::Error("Shader '{}' has no GL program; what uses it is not drawn", shader.name());
-    } else if (Program* same = SameProgram(*src, variant, shader)) {
-      p.shared = same;
-    } else if (Build(p, shader.name().c_str(), src->vertex, src->fragment,
-                     variant ? "#define VZ_WHITE\n" : nullptr)) {
-      p.linearColors = src->linearColors;
-      for (const ShaderProperty& prop : shader.properties())
-        p.properties.push_back(glGetUniformLocation(p.id, ("u" + prop.name).c_str()));
+    } else {
+      p.shared = SameProgram(*src, variant);
+      if (!p.shared && Build(p, shader.name().c_str(), src->vertex, src->fragment,
+                             variant ? "#define VZ_WHITE\n" : nullptr))
+        p.linearColors = src->linearColors;
+      if (Drawn(p).id) BindProperties(p, Drawn(p), shader);
     }
   }
-  Program& drawn = p.shared ? *p.shared : p;
-  return drawn.id ? &drawn : nullptr;
+  return Drawn(p).id ? &p : nullptr;
 }
 
-GlBackend::Program* GlBackend::SameProgram(const gl::ShaderSource& src, bool variant, const Shader& shader) {
-  // Shaders that differ only in render state (the sprite and particle shaders) compile to the
-  // same program, and a driver keeps every program's compiled stages for as long as it lives:
-  // the second name draws through the first one's program. The properties must line up too,
-  // as their uniform locations are kept in the shader's order.
-  const auto sameProperties = [&shader](const Shader& other) {
-    const auto& a = shader.properties();
-    const auto& b = other.properties();
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const ShaderProperty& x, const ShaderProperty& y) { return x.name == y.name; });
-  };
+GlBackend::Program* GlBackend::SameProgram(const gl::ShaderSource& src, bool variant) {
+  // Shaders that differ only in render state or in properties (the sprite and particle
+  // shaders, and the unlit one with its emission) compile to the same program, and a driver
+  // keeps every program's compiled stages for as long as it lives: the second name draws
+  // through the first one's program, each with its own uniform locations.
   for (std::size_t i = variant ? 1 : 0; i < programs_.size(); i += 2) {
     Program& other = programs_[i];
     const gl::ShaderSource* theirs = programs_[i & ~std::size_t{1}].source;
-    if (other.id == 0 || !theirs || theirs->vertex != src.vertex || theirs->fragment != src.fragment ||
-        theirs->linearColors != src.linearColors || !sameProperties(Shader::At(i / 2)))
-      continue;
-    return &other;
+    if (other.id != 0 && theirs && theirs->vertex == src.vertex && theirs->fragment == src.fragment &&
+        theirs->linearColors == src.linearColors)
+      return &other;
   }
   return nullptr;
+}
+
+void GlBackend::BindProperties(Program& entry, const Program& drawn, const Shader& shader) {
+  for (const ShaderProperty& prop : shader.properties())
+    entry.properties.push_back(glGetUniformLocation(drawn.id, ("u" + prop.name).c_str()));
+  GLint count = 0;
+  glGetProgramiv(drawn.id, GL_ACTIVE_UNIFORMS, &count);
+  for (GLint i = 0; i < count; ++i) {
+    char name[64];
+    GLsizei length = 0;
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveUniform(drawn.id, static_cast<GLuint>(i), sizeof(name), &length, &size, &type, name);
+    // Material properties are floats and vectors; samplers and matrices are the frame's.
+    if (type != GL_FLOAT && type != GL_FLOAT_VEC2 && type != GL_FLOAT_VEC3 && type != GL_FLOAT_VEC4) continue;
+    const GLint location = glGetUniformLocation(drawn.id, name);
+    const int frame[] = {drawn.cameraPos,  drawn.sunDir,        drawn.sunColor,
+                         drawn.skyAmbient, drawn.groundAmbient, drawn.screenSize};
+    if (location < 0 || std::find(std::begin(frame), std::end(frame), location) != std::end(frame) ||
+        std::find(entry.properties.begin(), entry.properties.end(), location) != entry.properties.end())
+      continue;
+    entry.zeroed.push_back({location, type});
+  }
 }
 
 void GlBackend::UseProgram(Program& p, const CameraPass& pass, const Lighting& l) {
@@ -343,12 +358,13 @@ void GlBackend::UseProgram(Program& p, const CameraPass& pass, const Lighting& l
   if (p.groundAmbient >= 0) glUniform3fv(p.groundAmbient, 1, &l.groundAmbient[0]);
 }
 
-void GlBackend::ApplyMaterial(Program& p, const Material& m) {
+void GlBackend::ApplyMaterial(Program& entry, const Material& m) {
+  Program& p = Drawn(entry);
   if (p.lastMaterial == &m) return;  // a material cannot change within a pass
   p.lastMaterial = &m;
   const auto& props = m.shader().properties();
-  for (std::size_t i = 0; i < props.size() && i < p.properties.size(); ++i) {
-    const GLint loc = p.properties[i];
+  for (std::size_t i = 0; i < props.size() && i < entry.properties.size(); ++i) {
+    const GLint loc = entry.properties[i];
     if (loc < 0) continue;
     const glm::vec4& v = m.propertyValue(i);
     if (props[i].type == ShaderProperty::Type::Float) {
@@ -358,6 +374,15 @@ void GlBackend::ApplyMaterial(Program& p, const Material& m) {
       glUniform4fv(loc, 1, &linear[0]);
     } else {
       glUniform4fv(loc, 1, &v[0]);
+    }
+  }
+  static constexpr GLfloat kZero[4] = {};
+  for (const ZeroedUniform& z : entry.zeroed) {
+    switch (z.type) {
+      case GL_FLOAT: glUniform1fv(z.location, 1, kZero); break;
+      case GL_FLOAT_VEC2: glUniform2fv(z.location, 1, kZero); break;
+      case GL_FLOAT_VEC3: glUniform3fv(z.location, 1, kZero); break;
+      default: glUniform4fv(z.location, 1, kZero); break;
     }
   }
 }
@@ -669,7 +694,7 @@ void GlBackend::DrawPassInto(const RenderFrame& frame, const CameraPass& pass, b
     const bool white = !texture || texture->width() <= 0 || texture->height() <= 0;
     Program* p = ProgramFor(m.shader(), white);
     if (!p) continue;
-    UseProgram(*p, pass, frame.lighting);
+    UseProgram(Drawn(*p), pass, frame.lighting);
     ApplyMaterial(*p, m);
     switch (m.blend()) {
       case BlendMode::Opaque: SetBlend(Blend::Off); break;
@@ -694,7 +719,7 @@ void GlBackend::DrawBackground(const RenderFrame& frame, const CameraPass& pass)
   if (!pass.background) return;
   Program* p = ProgramFor(pass.background->shader(), false);
   if (!p) return;
-  UseProgram(*p, pass, frame.lighting);
+  UseProgram(Drawn(*p), pass, frame.lighting);
   ApplyMaterial(*p, *pass.background);
   // The triangle lies on the far plane: the depth test (less or equal) keeps it to the
   // pixels the opaque geometry left at the cleared depth.

@@ -33,16 +33,26 @@ class GlBackend : public RenderBackend {
   int programCount() const;
 
  private:
+  // A uniform a material sets to zero: its GL type says how many components.
+  struct ZeroedUniform {
+    int location = -1;
+    uint32_t type = 0;
+  };
+  // One per shader (and its untextured variant): the program it builds, or draws through.
   struct Program {
     uint32_t id = 0;
     bool tried = false;
     bool looked = false;  // `source` was looked up (shader's base entry)
-    // Another shader's program that this one draws through (same sources and properties).
+    // Another shader's program that this one draws through (same sources).
     Program* shared = nullptr;
     const gl::ShaderSource* source = nullptr;
     int viewProj = -1, cameraPos = -1, sunDir = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1;
     int mainTex = -1, screenSize = -1, glyphTex = -1;
-    std::vector<int> properties;  // by the shader's property order
+    // Where this shader's properties go in the program it draws with, in the shader's order.
+    std::vector<int> properties;
+    // That program's material uniforms this shader has no property for (another shader's
+    // emission): they read zero, whatever a material of the other shader left in them.
+    std::vector<ZeroedUniform> zeroed;
     bool linearColors = false;
     uint32_t passStamp = 0;  // frame uniforms are set once per pass
     const Material* lastMaterial = nullptr;
@@ -56,14 +66,20 @@ class GlBackend : public RenderBackend {
   explicit GlBackend(Window& window);
   bool Init();
   void ReleaseQueued();
-  // `white`: the draw has no texture (it would sample the white texel).
+  // The shader's entry, or nullptr when it has no program to draw with. `white`: the draw
+  // has no texture (it would sample the white texel).
   Program* ProgramFor(const Shader& shader, bool white);
-  // A program already built from the same sources, for the same properties, or nullptr.
-  Program* SameProgram(const gl::ShaderSource& source, bool variant, const Shader& shader);
+  // The program an entry draws with: its own, or the one it shares.
+  static Program& Drawn(Program& entry) { return entry.shared ? *entry.shared : entry; }
+  // A program already built from the same sources, or nullptr.
+  Program* SameProgram(const gl::ShaderSource& source, bool variant);
+  // Finds the shader's properties, and the material uniforms it lacks, in `drawn`.
+  static void BindProperties(Program& entry, const Program& drawn, const Shader& shader);
   bool Build(Program& p, const char* label, const char* vertex, const char* fragment,
              const char* defines = nullptr);
   void UseProgram(Program& p, const CameraPass& pass, const Lighting& lighting);
-  void ApplyMaterial(Program& p, const Material& m);
+  // Sets the material's properties through the shader's entry.
+  void ApplyMaterial(Program& entry, const Material& m);
   void BindTexture(Texture* texture);
   // The same on texture unit 1 (the UI's glyph page), leaving unit 0 active.
   void BindGlyphTexture(Texture* texture);

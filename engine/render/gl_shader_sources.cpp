@@ -136,6 +136,9 @@ void main() {
 }
 )";
 
+// Also the sprites' and particles' stage (texture times vertex colour times the tint): they
+// have no emission, and the backend gives a uniform a shader has no property for zero, so
+// adding it changes nothing (x + 0.0 is x) and one program serves all of them.
 constexpr const char* kUnlitFragment = VZ_FRAGMENT_PRELUDE R"(
 in vec2 v_UV;
 in vec4 v_Color;
@@ -150,22 +153,6 @@ void main() {
   vec4 c = u_Color * v_Color * texture(u_MainTex, v_UV);
 #endif
   o_Color = vec4(c.rgb + u_EmissionColor.rgb, c.a);
-}
-)";
-
-// Sprites and particles: texture times vertex colour times the material's tint.
-constexpr const char* kTexturedFragment = VZ_FRAGMENT_PRELUDE R"(
-in vec2 v_UV;
-in vec4 v_Color;
-uniform sampler2D u_MainTex;
-uniform vec4 u_Color;
-out vec4 o_Color;
-void main() {
-#ifdef VZ_WHITE
-  o_Color = u_Color * v_Color;
-#else
-  o_Color = u_Color * v_Color * texture(u_MainTex, v_UV);
-#endif
 }
 )";
 
@@ -305,9 +292,9 @@ constexpr Entry kSources[] = {
     {"Custom/self-illumni-spec", {kLitVertex, kLitFragment, true, true}},
     {"Hidden/Fallback", {kLitVertex, kLitFragment, true, true}},
     {"Unlit/Color", {kSurfaceVertex, kUnlitFragment, false, true}},
-    {"Sprites/Default", {kSurfaceVertex, kTexturedFragment, false, true}},
-    {"Particles/Alpha", {kSurfaceVertex, kTexturedFragment, false, true}},
-    {"Particles/Additive", {kSurfaceVertex, kTexturedFragment, false, true}},
+    {"Sprites/Default", {kSurfaceVertex, kUnlitFragment, false, true}},
+    {"Particles/Alpha", {kSurfaceVertex, kUnlitFragment, false, true}},
+    {"Particles/Additive", {kSurfaceVertex, kUnlitFragment, false, true}},
     {"Skybox/Gradient", {kBackgroundVertex, kGradientFragment}},
 };
 

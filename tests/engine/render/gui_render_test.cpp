@@ -170,9 +170,10 @@ TEST_F(GuiRenderTest, InstancedBatchDrawsEveryInstance) {
   }
 }
 
-// The sprite and particle shaders compile to one program; each material still shows its own
-// colour through it, whichever drew last. The first frame builds what it draws; the second
-// builds the rest, after the compiler was released, and they draw as well.
+// The unlit, sprite and particle shaders compile to one program; each material still shows
+// its own colour through it, whichever drew last, and the unlit glow does not carry over to
+// the sprites, which have none. The first frame builds what it draws; the second builds the
+// rest, after the compiler was released, and they draw as well.
 TEST_F(GuiRenderTest, ShadersWithOneSourceShareAProgramAndKeepTheirMaterials) {
   auto& gl = dynamic_cast<engine::GlBackend&>(renderer->backend());
   auto white = std::make_shared<engine::Texture>("white", 2, 2, std::vector<uint8_t>(16, 255));
@@ -192,6 +193,13 @@ TEST_F(GuiRenderTest, ShadersWithOneSourceShareAProgramAndKeepTheirMaterials) {
                         {"Sprites/Default", {0, 0, 1, 1}, 0.5f},
                         {"Particles/Additive", {1, 1, 0, 1}, 1.5f}};
   auto box = engine::primitives::Box({0.6f, 0.6f, 0.6f});
+  // Opaque, so drawn before the sprites, with an emission they must not pick up.
+  auto glowing = tinted("Unlit/Color", {0.2f, 0.2f, 0.2f, 1});
+  glowing->SetColor("_EmissionColor", {0.6f, 0, 0.6f, 1});
+  world->CreateNode("glowing")
+      ->AddComponent<engine::MeshRenderer>(box, glowing)
+      ->node()
+      ->SetPosition({0, 2, 0});
   for (const Case& c : cases)
     world->CreateNode(c.shader)
         ->AddComponent<engine::MeshRenderer>(box, tinted(c.shader, c.color))
@@ -203,6 +211,7 @@ TEST_F(GuiRenderTest, ShadersWithOneSourceShareAProgramAndKeepTheirMaterials) {
     return img.At(static_cast<int>(s.x * scale.x), static_cast<int>(s.y * scale.y));
   };
   engine::PixelImage img = Draw();
+  EXPECT_TRUE(Near(at(img, {0, 2, 0}), {0.8f, 0.2f, 0.8f, 1}, 3)) << "the unlit colour plus its emission";
   for (const Case& c : cases) {
     const glm::u8vec4 px = at(img, {c.x, 0.8f, 0});
     if (std::string_view(c.shader) == "Particles/Additive") {
@@ -214,13 +223,13 @@ TEST_F(GuiRenderTest, ShadersWithOneSourceShareAProgramAndKeepTheirMaterials) {
     }
   }
   const int atStart = 1;  // the UI's atlas program is built with the backend
-  EXPECT_EQ(gl.programCount(), atStart + 2) << "the background's program and one for all four boxes";
+  EXPECT_EQ(gl.programCount(), atStart + 2) << "the background's program and one for all five boxes";
 
   // The second frame builds every other program (the compiler was released after the first),
   // so what appears later draws without compiling anything.
   Draw();
   const int all = gl.programCount();
-  EXPECT_EQ(all, 10) << "lit, unlit and textured, each with an untextured twin, the sky and three for the UI";
+  EXPECT_EQ(all, 8) << "lit and unlit, each with an untextured twin, the sky and three for the UI";
   auto unlit = engine::Material::Create("Unlit/Color");
   unlit->SetColor({1, 0, 1, 1});
   world->CreateNode("late")->AddComponent<engine::MeshRenderer>(box, unlit)->node()->SetPosition({0, -1, 0});
