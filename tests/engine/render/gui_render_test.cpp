@@ -237,6 +237,29 @@ TEST_F(GuiRenderTest, ShadersWithOneSourceShareAProgramAndKeepTheirMaterials) {
   EXPECT_TRUE(Near(at(img, {0, -1, 0}), {1, 0, 1, 1}, 3)) << "built after the compiler was released";
   EXPECT_TRUE(Near(at(img, {-1.5f, 0.8f, 0}), {1, 0, 0, 1}, 3));
   EXPECT_EQ(gl.programCount(), all);
+
+  // Every registered surface shader, with a texture and without, draws through what that
+  // frame built: nothing compiles in play.
+  const int drawn = renderer->stats().drawCalls;
+  int added = 0;
+  float x = -1.8f;
+  for (std::size_t i = 0; i < engine::Shader::count(); ++i) {
+    const engine::Shader& shader = engine::Shader::At(i);
+    if (shader.kind() != engine::ShaderKind::Surface) continue;
+    for (const bool textured : {false, true}) {
+      auto m = engine::Material::Create(shader.name());
+      if (textured) m->SetMainTexture(white);
+      world->CreateNode(shader.name())
+          ->AddComponent<engine::MeshRenderer>(box, m)
+          ->node()
+          ->SetPosition({x, -2, 0});
+      x += 0.3f;
+      ++added;
+    }
+  }
+  Draw();
+  EXPECT_EQ(renderer->stats().drawCalls, drawn + added);
+  EXPECT_EQ(gl.programCount(), all) << "a program was built after the second frame";
 }
 
 TEST_F(GuiRenderTest, UiQuadsBlendOverTheSceneInsideTheirClip) {
