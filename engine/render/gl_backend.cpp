@@ -418,6 +418,9 @@ void GlBackend::BindTexture(Texture* t) {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      // A render target only needs its storage, which a camera fills; a GPU-resident texture
+      // gets its regions written into it below.
+      const bool storageOnly = t->renderTarget() || t->gpuResident();
       if (t->format() == TextureFormat::Alpha8) {
         // Sampled as white with the coverage as alpha, so every shader reads it like RGBA.
 #ifdef __EMSCRIPTEN__
@@ -429,32 +432,120 @@ void GlBackend::BindTexture(Texture* t) {
           swizzleStaging_[2 * i + 1] = coverage[i];
         }
         glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, t->width(), t->height(), 0, GL_LUMINANCE_ALPHA,
-                     GL_UNSIGNED_BYTE, swizzleStaging_.data());
+                     GL_UNSIGNED_BYTE, storageOnly ? nullptr : swizzleStaging_.data());
 #else
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t->width(), t->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                     t->pixels().data());
+                     storageOnly ? nullptr : t->pixels().data());
 #endif
       } else {
-        // A render target only needs its storage: a camera fills it.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     t->renderTarget() ? nullptr : t->pixels().data());
+                     storageOnly ? nullptr : t->pixels().data());
       }
       t->gpuVersion = t->version();
       if (!gl::Check("glTexImage2D"))
         log::Error("Texture '{}' ({}x{}) failed to upload", t->name(), t->width(), t->height());
+      else if (t->gpuResident())
+        t->GpuStorageMade();
       else
         t->ReleasePixelsAfterFrame();  // the driver keeps its own copy; ours is made again if ever needed
     }
+    if (!t->pendingWrites().empty()) WriteRegions(*t);
     handle = t->gpuHandle;
   }
   if (boundTexture_ != handle) {
     glBindTexture(GL_TEXTURE_2D, handle);
     boundTexture_ = handle;
   }
+}
+
+void GlBackend::WriteRegions(Texture& t) {
+  glBindTexture(GL_TEXTURE_2D, t.gpuHandle);
+  boundTexture_ = t.gpuHandle;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const int bpp = t.bytesPerPixel();
+  for (const Texture::RegionWrite& r : t.pendingWrites()) {
+    // A texture assigned anew since it was queued is not the one placed; its region stays empty.
+    if (r.source->id() != r.sourceId) continue;
+    const Texture& src = *r.source;
+    const std::vector<uint8_t>& px = src.pixels();
+    const int w = src.width(), h = src.height(), b = r.border;
+#ifdef __EMSCRIPTEN__
+    if (t.format() == TextureFormat::Alpha8) {
+      // Widened to luminance-alpha, the border with it, in one piece.
+      const int fw = w + 2 * b, fh = h + 2 * b;
+      swizzleStaging_.resize(static_cast<std::size_t>(fw) * static_cast<std::size_t>(fh) * 2);
+      for (int y = 0; y < fh; ++y) {
+        const int sy = std::clamp(y - b, 0, h - 1);
+        for (int x = 0; x < fw; ++x) {
+          const std::size_t i = (static_cast<std::size_t>(y) * fw + x) * 2;
+          swizzleStaging_[i] = 255;
+          swizzleStaging_[i + 1] = px[static_cast<std::size_t>(sy) * w + std::clamp(x - b, 0, w - 1)];
+        }
+      }
+      glTexSubImage2D(GL_TEXTURE_2D, 0, r.x - b, r.y - b, fw, fh, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                      swizzleStaging_.data());
+      src.ReleasePixelsAfterFrame();
+      continue;
+    }
+#endif
+    const GLenum format = t.format() == TextureFormat::Alpha8 ? GL_RED : GL_RGBA;
+    // Straight from the source's rows: a strip one texel wide steps down its rows, so the
+    // border needs no staging copy.
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, w);
+    const auto put = [&](int x, int y, int width, int height, int fromX, int fromY) {
+      const uint8_t* from =
+          px.data() + (static_cast<std::size_t>(fromY) * static_cast<std::size_t>(w) + fromX) * bpp;
+      glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, format, GL_UNSIGNED_BYTE, from);
+    };
+    put(r.x, r.y, w, h, 0, 0);
+    for (int d = 1; d <= b; ++d) {
+      put(r.x, r.y - d, w, 1, 0, 0);
+      put(r.x, r.y + h - 1 + d, w, 1, 0, h - 1);
+      put(r.x - d, r.y, 1, h, 0, 0);
+      put(r.x + w - 1 + d, r.y, 1, h, w - 1, 0);
+      for (int e = 1; e <= b; ++e) {
+        put(r.x - d, r.y - e, 1, 1, 0, 0);
+        put(r.x + w - 1 + d, r.y - e, 1, 1, w - 1, 0);
+        put(r.x - d, r.y + h - 1 + e, 1, 1, 0, h - 1);
+        put(r.x + w - 1 + d, r.y + h - 1 + e, 1, 1, w - 1, h - 1);
+      }
+    }
+    src.ReleasePixelsAfterFrame();  // the page holds them; a font makes them again if ever needed
+  }
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  if (!gl::Check("glTexSubImage2D"))
+    log::Error("Texture '{}': {} regions failed to upload", t.name(), t.pendingWrites().size());
+  t.GpuWritesDone();
+}
+
+bool GlBackend::ReadTexture(const Texture& t, std::vector<uint8_t>& out) {
+  out.clear();
+  if (t.gpuHandle == 0 || t.gpuContext != context_ || t.width() <= 0 || t.height() <= 0) return false;
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.gpuHandle, 0);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  std::vector<uint8_t> rgba;
+  if (complete) {
+    rgba.resize(static_cast<std::size_t>(t.width()) * static_cast<std::size_t>(t.height()) * 4);
+    glReadPixels(0, 0, t.width(), t.height(), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &framebuffer);
+  if (!gl::Check("reading a texture back") || !complete) return false;
+  // A texture's first row is the framebuffer's first: no flip. Coverage reads back as red.
+  if (t.format() == TextureFormat::Alpha8) {
+    out.resize(rgba.size() / 4);
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = rgba[4 * i];
+  } else {
+    out = std::move(rgba);
+  }
+  return true;
 }
 
 bool GlBackend::EnsureMesh(const Mesh& mesh) {

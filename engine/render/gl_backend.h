@@ -31,6 +31,9 @@ class GlBackend : public RenderBackend {
   bool ReadPixels(PixelImage& out) override;
   // GL programs built so far, the UI's included (tests).
   int programCount() const;
+  // What the GPU holds of a texture uploaded here, rows top first in its format (tests read a
+  // GPU-resident page this way). False when it has no GPU copy in this context or GL refuses.
+  bool ReadTexture(const Texture& texture, std::vector<uint8_t>& out);
 
  private:
   // A uniform a material sets to zero: its GL type says how many components.
@@ -81,6 +84,8 @@ class GlBackend : public RenderBackend {
   // Sets the material's properties through the shader's entry.
   void ApplyMaterial(Program& entry, const Material& m);
   void BindTexture(Texture* texture);
+  // Writes a GPU-resident texture's pending regions, borders and all, into its storage.
+  void WriteRegions(Texture& texture);
   // The same on texture unit 1 (the UI's glyph page), leaving unit 0 active.
   void BindGlyphTexture(Texture* texture);
   bool EnsureMesh(const Mesh& mesh);

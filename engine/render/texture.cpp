@@ -60,6 +60,14 @@ std::shared_ptr<Texture> Texture::RenderTarget(std::string name, int width, int 
   return t;
 }
 
+Texture Texture::GpuResident(std::string name, int width, int height, TextureFormat format) {
+  Texture t(std::move(name), 0, 0, {}, true, format);
+  t.width_ = std::max(0, width);
+  t.height_ = std::max(0, height);
+  t.gpuResident_ = true;
+  return t;
+}
+
 Texture::Texture(const Texture& other)
     : name_(other.name_),
       width_(other.width_),
@@ -70,7 +78,11 @@ Texture::Texture(const Texture& other)
       renderTarget_(other.renderTarget_),
       format_(other.format_),
       id_(NextId()),
-      version_(other.version_) {}
+      version_(other.version_),
+      gpuResident_(other.gpuResident_),
+      // What the other's GPU object holds is not copied with it.
+      gpuLost_(other.gpuWritten_ || other.gpuLost_),
+      writes_(other.writes_) {}
 
 Texture& Texture::operator=(const Texture& other) {
   if (this == &other) return *this;
@@ -87,6 +99,10 @@ Texture& Texture::operator=(const Texture& other) {
   format_ = other.format_;
   id_ = NextId();
   ++version_;
+  gpuResident_ = other.gpuResident_;
+  gpuWritten_ = false;
+  gpuLost_ = other.gpuWritten_ || other.gpuLost_;
+  writes_ = other.writes_;
   return *this;
 }
 
@@ -104,7 +120,12 @@ Texture::Texture(Texture&& other) noexcept
       renderTarget_(other.renderTarget_),
       format_(other.format_),
       id_(std::exchange(other.id_, NextId())),
-      version_(other.version_) {
+      version_(other.version_),
+      gpuResident_(other.gpuResident_),
+      gpuWritten_(std::exchange(other.gpuWritten_, false)),
+      gpuLost_(std::exchange(other.gpuLost_, false)),
+      writes_(std::move(other.writes_)) {
+  other.writes_.clear();
   // The pixels moved here; the queue held the old address.
   if (std::exchange(other.releaseQueued_, false)) Unqueue(&other);
 }
@@ -128,6 +149,11 @@ Texture& Texture::operator=(Texture&& other) noexcept {
   id_ = std::exchange(other.id_, NextId());
   // Past any version the GPU copy might have, so nothing stale is kept.
   version_ = other.version_ + 1;
+  gpuResident_ = other.gpuResident_;
+  gpuWritten_ = std::exchange(other.gpuWritten_, false);
+  gpuLost_ = std::exchange(other.gpuLost_, false);
+  writes_ = std::move(other.writes_);
+  other.writes_.clear();
   return *this;
 }
 
@@ -139,6 +165,30 @@ Texture::~Texture() {
 void Texture::ReleaseGpu() {
   GpuReleaseQueue::Release(GpuObjectKind::Texture, gpuContext, gpuHandle);
   gpuHandle = gpuVersion = gpuContext = 0;
+}
+
+bool Texture::WriteRegion(int x, int y, const Texture& source, int border) {
+  const int w = source.width(), h = source.height();
+  const char* problem =
+      !gpuResident_                    ? "it keeps its pixels on the CPU"
+      : source.format() != format_     ? "the formats differ"
+      : source.renderTarget()          ? "a render target has no pixels to give"
+      : w <= 0 || h <= 0 || border < 0 ? "the image is empty"
+      : x - border < 0 || y - border < 0 || x + w + border > width_ || y + h + border > height_
+          ? "it does not fit"
+          : nullptr;
+  if (problem) {
+    log::Error("Texture '{}': '{}' ({}x{}, border {}) cannot be written at {}, {}: {}", name_, source.name(),
+               w, h, border, x, y, problem);
+    return false;
+  }
+  writes_.push_back({x, y, border, &source, source.id()});
+  return true;
+}
+
+bool Texture::gpuContentLost() const {
+  return gpuLost_ || (gpuWritten_ && (gpuHandle == 0 || gpuContext != GpuReleaseQueue::liveContext() ||
+                                      gpuVersion != version_));
 }
 
 void Texture::SetPixels(std::vector<uint8_t> rgba) {

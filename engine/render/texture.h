@@ -1,7 +1,8 @@
 #pragma once
 // Texture: an RGBA8 (or single-channel coverage) image kept on the CPU and uploaded to the GPU lazily by the
 // GL backend, so textures can be made (generated sprites, font atlases) before a context exists and in
-// headless runs. Shared by sprites, particles and the UI.
+// headless runs. Shared by sprites, particles and the UI. A GPU-resident texture (the UI atlas's pages)
+// keeps nothing on the CPU: it is written a region at a time from other textures' pixels.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +23,11 @@ class Texture {
   // a sprite shows it upright with its v flipped (see RenderTargetUv).
   static std::shared_ptr<Texture> RenderTarget(std::string name, int width, int height);
   static constexpr float kRenderTargetUv[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+  // A texture whose pixels live on the GPU alone: the backend gives it storage once (uncleared),
+  // then writes into it the regions queued with WriteRegion, so no copy of the whole image is
+  // held on the CPU and pixels() stays empty. What reached the GPU is lost with the GPU object
+  // (ReleaseGpu, a new context) and is not copied with the texture: see gpuContentLost().
+  static Texture GpuResident(std::string name, int width, int height, TextureFormat format);
   Texture(std::string name, int width, int height, std::vector<uint8_t> pixels, bool linearFilter,
           TextureFormat format);
   // A copy has the same pixels but no GPU object of its own yet; the GPU object of a texture
@@ -70,6 +76,36 @@ class Texture {
   // Hands the GPU copy back to the backend that made it; the next draw that needs the texture
   // uploads it again (a render target gets fresh, uncleared storage).
   void ReleaseGpu();
+
+  bool gpuResident() const { return gpuResident_; }
+  // One image waiting to be written into a GPU-resident texture: `source`'s pixels with their
+  // top-left texel at (x, y), framed by `border` rows and columns that repeat its edge texels
+  // (what clamp-to-edge sampling read at its rim).
+  struct RegionWrite {
+    int x = 0;
+    int y = 0;
+    int border = 0;
+    const Texture* source = nullptr;
+    uint64_t sourceId = 0;  // the source as it was queued: a texture assigned anew since is not it
+  };
+  // Queues `source` for the GPU; its pixels are read when the backend next binds this texture,
+  // so it must live until the frame is drawn, as a draw list's textures must. False (logged)
+  // when this texture is not GPU-resident, the formats differ or the framed image does not fit.
+  bool WriteRegion(int x, int y, const Texture& source, int border);
+  const std::vector<RegionWrite>& pendingWrites() const { return writes_; }
+  // Writes that never reached the GPU (nothing bound the texture): gone, as if never queued.
+  void DropPendingWrites() { writes_.clear(); }
+  // Regions reached GPU storage that has gone since, or the storage was made anew under them:
+  // whoever wrote them must write them again into a texture of its own making.
+  bool gpuContentLost() const;
+  // The backend's: it made fresh storage for this texture, or wrote every pending region.
+  void GpuStorageMade() {
+    if (gpuWritten_) gpuLost_ = true;
+  }
+  void GpuWritesDone() {
+    writes_.clear();
+    gpuWritten_ = true;
+  }
   // Backend-private handle (a GL texture name); 0 until uploaded.
   uint32_t gpuHandle = 0;
   uint32_t gpuVersion = 0;
@@ -90,6 +126,10 @@ class Texture {
   TextureFormat format_ = TextureFormat::Rgba8;
   uint64_t id_;
   uint32_t version_ = 1;
+  bool gpuResident_ = false;
+  bool gpuWritten_ = false;
+  bool gpuLost_ = false;
+  std::vector<RegionWrite> writes_;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

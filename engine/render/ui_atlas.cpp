@@ -1,7 +1,6 @@
 #include "engine/render/ui_atlas.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace engine {
 namespace {
@@ -9,8 +8,7 @@ namespace {
 // a 64 px text font (1024 square), an icon font and the titles' two rim fonts (512 square
 // each), in whatever order they are first drawn: two shelves of the small ones beside the
 // text font's, so the first frame already draws in one call; both may double up to this side.
-// Each texel of a page is held twice, by the page and by the driver, so a page no larger than
-// its fonts matters.
+// Each texel of a page is held by the driver, so a page no larger than its fonts matters.
 constexpr glm::ivec2 kFirstSpritePage{512, 512};
 constexpr glm::ivec2 kFirstGlyphPage{1024, 2048};
 constexpr int kMaxPageSide = 2048;
@@ -29,9 +27,8 @@ UiAtlas::Page::Page(const char* name, TextureFormat format, glm::ivec2 max, int 
 
 void UiAtlas::Page::Reset(glm::ivec2 newSize) {
   size = newSize;
-  const std::size_t bytes = static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) *
-                            static_cast<std::size_t>(texture.bytesPerPixel());
-  texture = Texture(texture.name(), size.x, size.y, std::vector<uint8_t>(bytes, 0), true, texture.format());
+  // New storage on the GPU, empty: every region is written into it again as it is placed.
+  texture = Texture::GpuResident(texture.name(), size.x, size.y, texture.format());
   cursor = glm::ivec2(0);
   shelfHeight = 0;
   regions.clear();
@@ -52,36 +49,37 @@ bool UiAtlas::Page::Allocate(glm::ivec2 image, glm::ivec2& origin) {
   return true;
 }
 
-void UiAtlas::Page::Copy(const Texture& from, const Region& r) {
-  const int bpp = texture.bytesPerPixel();
-  std::vector<uint8_t>& dst = texture.EditPixels();
-  const std::vector<uint8_t>& src = from.pixels();
-  const int w = r.size.x, h = r.size.y;
-  // Rows of the image with its border: edge rows and columns repeat the image's own edge.
-  for (int y = -border; y < h + border; ++y) {
-    const int sy = std::clamp(y, 0, h - 1);
-    uint8_t* row = dst.data() + (static_cast<std::size_t>(r.origin.y + y) * static_cast<std::size_t>(size.x) +
-                                 static_cast<std::size_t>(r.origin.x)) *
-                                    static_cast<std::size_t>(bpp);
-    const uint8_t* srow = src.data() + static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) * bpp;
-    std::memcpy(row, srow, static_cast<std::size_t>(w) * bpp);
-    for (int b = 1; b <= border; ++b) {
-      std::memcpy(row - b * bpp, srow, static_cast<std::size_t>(bpp));
-      std::memcpy(row + (w - 1 + b) * bpp, srow + (w - 1) * bpp, static_cast<std::size_t>(bpp));
-    }
-  }
-  // The page holds them now; a font atlas makes them again if the page is ever laid out anew.
+void UiAtlas::Page::Write(const Texture& from, Region& r) {
+  r.version = texture.WriteRegion(r.origin.x, r.origin.y, from, border) ? from.version() : 0;
+  // The page will hold them; a font atlas makes them again if the page is ever laid out anew.
   from.ReleasePixelsAfterFrame();
+}
+
+void UiAtlas::Page::ForgetUnwritten() {
+  for (const Texture::RegionWrite& w : texture.pendingWrites())
+    if (auto it = regions.find(w.sourceId); it != regions.end()) it->second.version = 0;
+  texture.DropPendingWrites();
 }
 
 UiAtlas::UiAtlas()
     : sprites_("ui-atlas:sprites", TextureFormat::Rgba8, {kMaxPageSide, kMaxPageSide}, kSpriteBorder),
-      glyphs_("ui-atlas:glyphs", TextureFormat::Alpha8, {kMaxPageSide, kMaxPageSide}, 0) {}
+      glyphs_("ui-atlas:glyphs", TextureFormat::Alpha8, {kMaxPageSide, kMaxPageSide}, 0),
+      white_("ui-atlas:white", kWhiteSide, kWhiteSide,
+             std::vector<uint8_t>(static_cast<std::size_t>(kWhiteSide * kWhiteSide * 4), 255)) {}
 
 void UiAtlas::BeginFrame() {
   ++frame_;
   // A new or released atlas lays itself out when something is first placed in it.
   if (sprites_.size.x == 0) return;
+  // Last frame's writes were not drawn (no backend, or another canvas's list was); what they
+  // held is written again as it is placed.
+  sprites_.ForgetUnwritten();
+  glyphs_.ForgetUnwritten();
+  // Without the driver's copy there is no copy at all: the pages start again, as they are.
+  if (sprites_.texture.gpuContentLost() || glyphs_.texture.gpuContentLost()) {
+    Layout();
+    return;
+  }
   if (!sprites_.missed && !glyphs_.missed) return;
   if (frame_ - lastLayoutFrame_ < kFramesBetweenFullLayouts) {
     const auto atMax = [](const Page& p) { return p.size.x >= p.maxSize.x && p.size.y >= p.maxSize.y; };
@@ -105,16 +103,9 @@ void UiAtlas::Layout() {
   };
   sprites_.Reset(grown(sprites_, kFirstSpritePage));
   glyphs_.Reset(grown(glyphs_, kFirstGlyphPage));
-  // The solid-colour texel: a white block at the sprite page's origin, sampled at its centre.
-  glm::ivec2 origin;
-  sprites_.Allocate({kWhiteSide, kWhiteSide}, origin);
-  std::vector<uint8_t>& px = sprites_.texture.EditPixels();
-  for (int y = -kSpriteBorder; y < kWhiteSide + kSpriteBorder; ++y)
-    for (int x = -kSpriteBorder; x < kWhiteSide + kSpriteBorder; ++x)
-      std::memset(px.data() + (static_cast<std::size_t>(origin.y + y) * sprites_.size.x + (origin.x + x)) * 4,
-                  255, 4);
-  white_.offset = (glm::vec2(origin) + glm::vec2(kWhiteSide * 0.5f)) / glm::vec2(sprites_.size);
-  white_.scale = glm::vec2(0.0f);
+  // The solid-colour texel's block goes first, at the sprite page's origin.
+  Placement white;
+  PlaceIn(sprites_, white_, white);
 }
 
 void UiAtlas::Release() {
@@ -134,7 +125,10 @@ void UiAtlas::Release() {
 bool UiAtlas::Place(const Texture* texture, Placement& out) {
   if (sprites_.size.x == 0) Layout();
   if (!texture) {
-    out = white_;
+    // One texel at the white block's centre, whatever the corners said.
+    if (!PlaceIn(sprites_, white_, out)) return false;
+    out.offset += out.scale * 0.5f;
+    out.scale = glm::vec2(0.0f);
     return true;
   }
   // A render target's pixels live on the GPU only, and change every frame.
@@ -159,10 +153,7 @@ bool UiAtlas::PlaceIn(Page& page, const Texture& texture, Placement& out) {
     it = page.regions.emplace(texture.id(), r).first;
   }
   Region& r = it->second;
-  if (r.version != texture.version()) {
-    page.Copy(texture, r);
-    r.version = texture.version();
-  }
+  if (r.version != texture.version()) page.Write(texture, r);
   const glm::vec2 pageSize(page.size);
   out.offset = glm::vec2(r.origin) / pageSize;
   out.scale = glm::vec2(r.size) / pageSize;

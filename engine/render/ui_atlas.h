@@ -2,7 +2,11 @@
 // UiAtlas: the UI's textures packed into two pages — colour images into an RGBA page, font
 // glyph atlases (single-channel coverage) into a coverage page — so that a whole interface,
 // however many images and fonts it mixes, draws in one call. A texture is placed the first
-// time it is drawn and found again by its id; one whose pixels changed is copied again.
+// time it is drawn and found again by its id; one whose pixels changed is written again.
+// The pages are GPU-resident: placing a texture queues its region for the backend, which
+// writes it when it binds the page, before the frame's interface is drawn; the pixels are
+// never held whole on the CPU. Writes that did not reach the GPU by the next frame are queued
+// again as their textures are drawn, and a page whose GPU copy is gone is laid out anew.
 // What cannot be placed (a render target, too large, nearest-filtered, or a full page) draws from its own
 // texture as before; after such a miss the pages are laid out anew at the start of the next
 // frame, larger while they can grow, so the regions of one frame never move under it.
@@ -31,10 +35,11 @@ class UiAtlas {
 
   // False when the texture draws on its own. nullptr is the solid-colour texel.
   bool Place(const Texture* texture, Placement& out);
-  // Called once a frame before anything is placed: lays the pages out anew after a miss.
+  // Called once a frame before anything is placed: lays the pages out anew after a miss or
+  // when their GPU copy was lost.
   void BeginFrame();
-  // Gives both pages back, on the CPU and the GPU (a canvas that is switched off draws
-  // nothing). The next placement lays them out anew at the sizes they had.
+  // Gives both pages back to the GPU (a canvas that is switched off draws nothing). The next
+  // placement lays them out anew at the sizes they had.
   void Release();
 
   Texture& spritePage() { return sprites_.texture; }
@@ -46,7 +51,7 @@ class UiAtlas {
   struct Region {
     glm::ivec2 origin{0};  // of the image itself, inside any border
     glm::ivec2 size{0};
-    uint32_t version = 0;
+    uint32_t version = 0;  // of the texture as last queued for the page; 0: not on it
   };
   struct Page {
     Page(const char* name, TextureFormat format, glm::ivec2 maxSize, int border);
@@ -63,7 +68,9 @@ class UiAtlas {
 
     void Reset(glm::ivec2 newSize);
     bool Allocate(glm::ivec2 image, glm::ivec2& origin);
-    void Copy(const Texture& from, const Region& r);
+    void Write(const Texture& from, Region& r);
+    // Regions whose writes never reached the GPU are written again when next placed.
+    void ForgetUnwritten();
   };
 
   void Layout();
@@ -71,7 +78,8 @@ class UiAtlas {
 
   Page sprites_;
   Page glyphs_;
-  Placement white_;
+  // The solid-colour texel's block, placed first on every sprite page.
+  Texture white_;
   int layouts_ = 0;
   int64_t frame_ = 0;
   int64_t lastLayoutFrame_ = -1000;

@@ -1,7 +1,9 @@
 // Renders with a real window and OpenGL ES (Mesa under Xvfb in CI) and checks the picture by
 // regions and colours. Skips when there is no display to open a window on.
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -392,6 +394,92 @@ TEST_F(GuiRenderTest, AReleasedGlyphAtlasUploadsAgainIntoANewContext) {
   const int again = ink();
   EXPECT_EQ(again, first) << "the new context got the same glyph";
   EXPECT_FALSE(atlas->pixelsOnCpu());
+}
+
+// The atlas pages live on the GPU alone. Read back, the sprite page holds each image where its
+// quad's corners point, framed by copies of its edge texels, and the white block; the glyph
+// page holds the glyph; drawn magnified from the pages, the picture is the one drawn from the
+// textures themselves, rims included. When the page's GPU object goes, or the whole context,
+// the pages are laid out anew and all of it holds again.
+TEST_F(GuiRenderTest, AtlasPagesHoldEachImageFramedByItsEdgesAndComeBackWhenTheGpuCopyGoes) {
+  std::vector<uint8_t> px(6 * 5 * 4);
+  for (std::size_t i = 0; i < px.size(); ++i) px[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(i * 37 + 11);
+  engine::Texture image("image", 6, 5, px);
+  engine::Texture glyph = SquareGlyph();
+  const glm::vec4 white{1, 1, 1, 1};
+  const auto quad = [&](engine::UiDrawList& ui, engine::Texture* t, glm::vec2 from, glm::vec2 to) {
+    const engine::UiVertex q[4] = {{from, {0, 0}, white},
+                                   {{to.x, from.y}, {1, 0}, white},
+                                   {to, {1, 1}, white},
+                                   {{from.x, to.y}, {0, 1}, white}};
+    ui.AddQuad(t, q);
+  };
+  // Twenty pixels to a texel: the image's outer pixels sample half a texel past its edge.
+  const auto build = [&](engine::UiDrawList& ui) {
+    ui.Clear();
+    quad(ui, &image, {20, 20}, {140, 120});
+    quad(ui, &glyph, {20, 200}, {100, 280});
+    quad(ui, nullptr, {180, 200}, {220, 240});
+  };
+  engine::UiDrawList own;
+  own.SetAtlasEnabled(false);
+  build(own);
+  const engine::PixelImage expected = DrawUi(own).image;
+
+  engine::UiDrawList ui;
+  const auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    build(ui);
+    ASSERT_EQ(ui.commands().size(), 1u);
+    const engine::PixelImage drawn = DrawUi(ui).image;
+    ASSERT_EQ(drawn.rgba.size(), expected.rgba.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < drawn.rgba.size(); ++i)
+      worst = std::max(worst, std::abs(static_cast<int>(drawn.rgba[i]) - static_cast<int>(expected.rgba[i])));
+    EXPECT_LE(worst, 2) << "drawn from the pages as from the textures";
+
+    auto& gl = dynamic_cast<engine::GlBackend&>(renderer->backend());
+    const engine::Texture& sprites = ui.atlas().spritePage();
+    std::vector<uint8_t> page;
+    ASSERT_TRUE(gl.ReadTexture(sprites, page));
+    const auto texel = [&](glm::ivec2 at) {
+      return page.data() + static_cast<std::size_t>((at.y * sprites.width() + at.x) * 4);
+    };
+    const glm::vec2 spriteSize(sprites.width(), sprites.height());
+    const glm::ivec2 origin(glm::round(ui.vertices()[0].uv * spriteSize));
+    int wrong = 0;
+    for (int y = -1; y <= 5; ++y)
+      for (int x = -1; x <= 6; ++x) {
+        const uint8_t* want = px.data() + (std::clamp(y, 0, 4) * 6 + std::clamp(x, 0, 5)) * 4;
+        wrong += std::memcmp(texel(origin + glm::ivec2(x, y)), want, 4) != 0 ? 1 : 0;
+      }
+    EXPECT_EQ(wrong, 0) << "texels of the image and its border that differ from the image's edge";
+    const uint8_t* solid = texel(glm::ivec2(ui.vertices()[8].uv * spriteSize));
+    EXPECT_EQ(glm::u8vec4(solid[0], solid[1], solid[2], solid[3]), glm::u8vec4(255));
+
+    const engine::Texture& glyphs = ui.atlas().glyphPage();
+    std::vector<uint8_t> coverage;
+    ASSERT_TRUE(gl.ReadTexture(glyphs, coverage));
+    const glm::vec2 glyphUv = ui.vertices()[4].uv - glm::vec2(engine::UiAtlas::kGlyphPageU, 0.0f);
+    const glm::ivec2 at(glm::round(glyphUv * glm::vec2(glyphs.width(), glyphs.height())));
+    wrong = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        wrong += coverage[static_cast<std::size_t>((at.y + y) * glyphs.width() + at.x + x)] !=
+                         glyph.pixels()[static_cast<std::size_t>(y * 16 + x)]
+                     ? 1
+                     : 0;
+    EXPECT_EQ(wrong, 0) << "glyph texels";
+  };
+  check("first drawn");
+  const int layouts = ui.atlas().layouts();
+  ui.atlas().spritePage().ReleaseGpu();
+  check("after the page's GPU object went");
+  EXPECT_EQ(ui.atlas().layouts(), layouts + 1);
+  TearDown();
+  SetUp();
+  check("in a new context");
+  EXPECT_EQ(ui.atlas().layouts(), layouts + 2);
 }
 
 TEST_F(GuiRenderTest, CameraDrawsIntoARenderTargetThatTheUiShowsUpright) {

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "render_fixture.h"
+#include "tests/support/pretend_gpu.h"
 
 namespace {
 
 using engine::UiDrawList;
 using engine::UiVertex;
+using testing_support::PretendGpu;
 
 void Quad(UiDrawList& list, engine::Texture* tex, float x = 0) {
   const UiVertex c[4] = {{{x, 0}, {0, 0}, glm::vec4(1)},
@@ -39,13 +41,6 @@ engine::Texture Pattern(const char* name, int w, int h,
   std::vector<uint8_t> px(static_cast<std::size_t>(w * h * bpp));
   for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i * 7 + 3);
   return engine::Texture(name, w, h, std::move(px), linear, format);
-}
-
-// The page texel under page coordinate `uv` (nearest), as bytes of the page's format.
-const uint8_t* PageTexel(const engine::Texture& page, glm::vec2 uv) {
-  const int x = static_cast<int>(uv.x * static_cast<float>(page.width()));
-  const int y = static_cast<int>(uv.y * static_cast<float>(page.height()));
-  return page.pixels().data() + static_cast<std::size_t>(y * page.width() + x) * page.bytesPerPixel();
 }
 
 TEST(UiDrawListTest, WithoutTheAtlasConsecutiveQuadsWithOneTextureShareACommand) {
@@ -83,24 +78,31 @@ TEST(UiDrawListTest, ImagesGlyphsAndSolidColourShareOneAtlasCommand) {
   EXPECT_EQ(c.glyphs, &list.atlas().glyphPage());
   EXPECT_EQ(c.indexCount, 24u);
 
-  // Each image's texels are where its corners now point; glyph corners name the glyph page.
+  // Each image's texels are where its corners now point, once the pages' writes reach the
+  // GPU; glyph corners name the glyph page.
+  PretendGpu sprites, glyphPage;
+  sprites.Take(list.atlas().spritePage());
+  glyphPage.Take(list.atlas().glyphPage());
+  const auto pageTexel = [&](const engine::Texture& page, glm::vec2 uv) {
+    return (&page == &list.atlas().glyphPage() ? glyphPage : sprites).Texel(page, uv);
+  };
   const auto& v = list.vertices();
   const auto texelAt = [](const engine::Texture& t, int x, int y) {
     return t.pixels().data() + static_cast<std::size_t>(y * t.width() + x) * t.bytesPerPixel();
   };
   const glm::vec2 half =
       0.5f / glm::vec2(list.atlas().spritePage().width(), list.atlas().spritePage().height());
-  EXPECT_EQ(std::memcmp(PageTexel(list.atlas().spritePage(), v[0].uv + half), texelAt(circle, 0, 0), 4), 0);
-  EXPECT_EQ(std::memcmp(PageTexel(list.atlas().spritePage(), v[2].uv - half), texelAt(circle, 15, 7), 4), 0);
-  EXPECT_EQ(std::memcmp(PageTexel(list.atlas().spritePage(), v[14].uv - half), texelAt(icon, 4, 6), 4), 0);
+  EXPECT_EQ(std::memcmp(pageTexel(list.atlas().spritePage(), v[0].uv + half), texelAt(circle, 0, 0), 4), 0);
+  EXPECT_EQ(std::memcmp(pageTexel(list.atlas().spritePage(), v[2].uv - half), texelAt(circle, 15, 7), 4), 0);
+  EXPECT_EQ(std::memcmp(pageTexel(list.atlas().spritePage(), v[14].uv - half), texelAt(icon, 4, 6), 4), 0);
   ASSERT_GE(v[4].uv.x, engine::UiAtlas::kGlyphPageU);
   const engine::Texture& glyphs = list.atlas().glyphPage();
   const glm::vec2 glyphHalf = 0.5f / glm::vec2(glyphs.width(), glyphs.height());
   const glm::vec2 inPage = v[6].uv - glm::vec2(engine::UiAtlas::kGlyphPageU, 0) - glyphHalf;
-  EXPECT_EQ(*PageTexel(glyphs, inPage), *texelAt(font, 31, 31));
+  EXPECT_EQ(*pageTexel(glyphs, inPage), *texelAt(font, 31, 31));
   // Solid colour reads one white texel, whatever its corners said.
   EXPECT_EQ(v[8].uv, v[10].uv);
-  EXPECT_EQ(PageTexel(list.atlas().spritePage(), v[8].uv)[0], 255);
+  EXPECT_EQ(pageTexel(list.atlas().spritePage(), v[8].uv)[0], 255);
 }
 
 // An outlined glyph at x..x+10 reading the whole of `font`, with a rim of 2 pixels.
@@ -142,10 +144,13 @@ TEST(UiDrawListTest, OutlinedGlyphsReadTheGlyphPageAndJoinAnEarlierRunTheyDoNotO
   // Page coordinates carry no page shift; the glyph's rectangle and reach are mapped with them.
   const UiVertex& g = list.vertices()[0];
   const engine::Texture& page = list.atlas().glyphPage();
+  PretendGpu gpu;
+  gpu.Take(list.atlas().glyphPage());
+  const auto pageTexel = [&gpu](const engine::Texture& t, glm::vec2 uv) { return gpu.Texel(t, uv); };
   const glm::vec2 half = 0.5f / glm::vec2(page.width(), page.height());
   EXPECT_LT(g.uv.x, engine::UiAtlas::kGlyphPageU);
-  EXPECT_EQ(*PageTexel(page, glm::vec2(g.glyphRect.x, g.glyphRect.y) + half), font.pixels()[0]);
-  EXPECT_EQ(*PageTexel(page, glm::vec2(g.glyphRect.z, g.glyphRect.w) - half), font.pixels()[32 * 32 - 1]);
+  EXPECT_EQ(*pageTexel(page, glm::vec2(g.glyphRect.x, g.glyphRect.y) + half), font.pixels()[0]);
+  EXPECT_EQ(*pageTexel(page, glm::vec2(g.glyphRect.z, g.glyphRect.w) - half), font.pixels()[32 * 32 - 1]);
   EXPECT_NEAR(g.rimReach.x, 0.2f * 32.0f / static_cast<float>(page.width()), 1e-6f);
   EXPECT_NEAR(g.uv.x, g.glyphRect.x - g.rimReach.x, 1e-4f);
 }
@@ -197,19 +202,23 @@ TEST(UiDrawListTest, WhatThePagesCannotTakeDrawsFromItsOwnTexture) {
   EXPECT_EQ(list.vertices()[9].uv, glm::vec2(3, 0)) << "its own coordinates, untouched";
 }
 
-TEST(UiDrawListTest, ChangedPixelsAreCopiedAgainAndAFullPageGrowsNextFrame) {
+TEST(UiDrawListTest, ChangedPixelsAreWrittenAgainAndAFullPageGrowsNextFrame) {
   engine::Texture icon = Pattern("icon", 8, 8);
   UiDrawList list;
+  PretendGpu gpu;
   list.Clear();
   Quad(list, &icon);
+  gpu.Take(list.atlas().spritePage());
   std::vector<uint8_t> red(8 * 8 * 4, 0);
   for (std::size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
   icon.SetPixels(red);
   list.Clear();
   Quad(list, &icon);
+  gpu.Take(list.atlas().spritePage());
+  ASSERT_EQ(gpu.written.size(), 1u) << "the icon alone, where it was";
   const glm::vec2 half =
       0.5f / glm::vec2(list.atlas().spritePage().width(), list.atlas().spritePage().height());
-  EXPECT_EQ(std::memcmp(PageTexel(list.atlas().spritePage(), list.vertices()[0].uv + half), red.data(), 4),
+  EXPECT_EQ(std::memcmp(gpu.Texel(list.atlas().spritePage(), list.vertices()[0].uv + half), red.data(), 4),
             0);
 
   // Four 400 px images overflow the first 512 px page: what does not fit draws on its own
@@ -227,6 +236,142 @@ TEST(UiDrawListTest, ChangedPixelsAreCopiedAgainAndAFullPageGrowsNextFrame) {
   EXPECT_EQ(list.commands().size(), 1u);
   EXPECT_GT(list.atlas().layouts(), layouts);
   EXPECT_GT(list.atlas().spritePage().width() * list.atlas().spritePage().height(), 512 * 512);
+}
+
+// The pages live on the GPU alone: each image placed is queued as one region write, framed on
+// the sprite page by a border of one texel and on the glyph page by none, once; what no GPU
+// took is queued again next frame where it was; a page whose GPU copy went, or that grew, is
+// laid out anew and every region is written into the new storage.
+TEST(UiDrawListTest, PagesAreWrittenARegionAtATimeAndWhollyAgainAfterALossOrALayout) {
+  engine::Texture a = Pattern("a", 16, 8);
+  engine::Texture b = Pattern("b", 5, 7);
+  engine::Texture font = Pattern("font", 32, 32, engine::TextureFormat::Alpha8);
+  std::vector<engine::Texture> big;
+  big.reserve(2);
+  UiDrawList list;
+  engine::Texture& sprites = list.atlas().spritePage();
+  engine::Texture& glyphs = list.atlas().glyphPage();
+  PretendGpu spriteGpu, glyphGpu;
+  const auto build = [&] {
+    list.Clear();
+    Quad(list, nullptr);
+    Quad(list, &a, 20);
+    Quad(list, &b, 40);
+    Quad(list, &font, 60);
+    for (auto& t : big) Quad(list, &t, 80);
+  };
+  const auto frame = [&] {
+    build();
+    spriteGpu.Take(sprites);
+    glyphGpu.Take(glyphs);
+  };
+  // Which textures the last frame wrote, in order; and that each framed region lies on its page
+  // apart from every other.
+  const auto sources = [](const PretendGpu& gpu) {
+    std::vector<const engine::Texture*> s;
+    for (const auto& w : gpu.written) s.push_back(w.source);
+    return s;
+  };
+  const auto framedApart = [](const PretendGpu& gpu, const engine::Texture& page) {
+    std::vector<glm::ivec4> boxes;  // min x, min y, max x, max y (exclusive)
+    for (const auto& w : gpu.written) {
+      const glm::ivec4 box{w.x - w.border, w.y - w.border, w.x + w.source->width() + w.border,
+                           w.y + w.source->height() + w.border};
+      if (box.x < 0 || box.y < 0 || box.z > page.width() || box.w > page.height()) return false;
+      for (const glm::ivec4& o : boxes)
+        if (box.x < o.z && o.x < box.z && box.y < o.w && o.y < box.w) return false;
+      boxes.push_back(box);
+    }
+    return true;
+  };
+
+  frame();
+  ASSERT_EQ(sources(spriteGpu).size(), 3u);
+  EXPECT_EQ(spriteGpu.written[0].x, 1) << "the white block first, at the page's corner";
+  EXPECT_EQ(spriteGpu.written[0].y, 1);
+  EXPECT_EQ(*spriteGpu.Texel(sprites, list.vertices()[0].uv), 255) << "the solid-colour texel is white";
+  EXPECT_EQ(sources(spriteGpu)[1], &a);
+  EXPECT_EQ(sources(spriteGpu)[2], &b);
+  for (const auto& w : spriteGpu.written) EXPECT_EQ(w.border, 1);
+  EXPECT_TRUE(framedApart(spriteGpu, sprites));
+  ASSERT_EQ(sources(glyphGpu), std::vector<const engine::Texture*>{&font});
+  EXPECT_EQ(glyphGpu.written[0].border, 0);
+  const glm::ivec2 bAt{spriteGpu.written[2].x, spriteGpu.written[2].y};
+
+  frame();
+  EXPECT_TRUE(spriteGpu.written.empty()) << "nothing changed, nothing written";
+  EXPECT_TRUE(glyphGpu.written.empty());
+
+  // A frame no GPU drew: its write is queued again next frame, at the same place.
+  b.SetPixels(std::vector<uint8_t>(5 * 7 * 4, 9));
+  build();
+  frame();
+  ASSERT_EQ(sources(spriteGpu), std::vector<const engine::Texture*>{&b});
+  EXPECT_EQ(glm::ivec2(spriteGpu.written[0].x, spriteGpu.written[0].y), bAt);
+
+  // The page's GPU object is given back (as a lost context takes it): both pages start again.
+  const int layouts = list.atlas().layouts();
+  sprites.ReleaseGpu();
+  frame();
+  EXPECT_EQ(list.atlas().layouts(), layouts + 1);
+  EXPECT_EQ(sources(spriteGpu), (std::vector<const engine::Texture*>{sources(spriteGpu)[0], &a, &b}));
+  EXPECT_EQ(sources(glyphGpu), std::vector<const engine::Texture*>{&font});
+  EXPECT_EQ(*spriteGpu.Texel(sprites, list.vertices()[4].uv), a.pixels()[0]) << "a's first texel, back";
+
+  // Two 400 px images overflow the page; the next frame's larger page gets every region again.
+  for (int i = 0; i < 2; ++i) big.push_back(Pattern("big", 400, 400));
+  frame();
+  frame();
+  EXPECT_EQ(list.atlas().layouts(), layouts + 2);
+  EXPECT_GT(sprites.width() * sprites.height(), 512 * 512);
+  EXPECT_EQ(sources(spriteGpu),
+            (std::vector<const engine::Texture*>{sources(spriteGpu)[0], &a, &b, &big[0], &big[1]}));
+  EXPECT_TRUE(framedApart(spriteGpu, sprites));
+  EXPECT_EQ(sources(glyphGpu), std::vector<const engine::Texture*>{&font});
+  EXPECT_EQ(list.commands().size(), 1u);
+}
+
+// A GPU-resident texture takes only writes that land inside it in its own format (logged
+// otherwise), and what reached its GPU storage is lost to a copy and to storage made anew.
+TEST(UiDrawListTest, AGpuResidentPageRefusesWritesThatCannotLandAndKnowsWhenItsContentIsGone) {
+  render_test::LogCapture logs;
+  engine::Texture page = engine::Texture::GpuResident("page", 32, 32, engine::TextureFormat::Rgba8);
+  engine::Texture plain = Pattern("plain", 32, 32);
+  const engine::Texture icon = Pattern("icon", 8, 8);
+  const engine::Texture coverage = Pattern("coverage", 8, 8, engine::TextureFormat::Alpha8);
+  const auto target = engine::Texture::RenderTarget("target", 8, 8);
+  EXPECT_TRUE(page.pixels().empty());
+  struct Case {
+    engine::Texture* into;
+    const engine::Texture* source;
+    glm::ivec2 at;
+    int border;
+    bool lands;
+  };
+  const Case cases[] = {
+      {&page, &icon, {1, 1}, 1, true},         {&page, &icon, {23, 23}, 1, true},
+      {&page, &icon, {0, 4}, 1, false},        {&page, &icon, {24, 4}, 0, true},
+      {&page, &icon, {24, 4}, 1, false},       {&page, &coverage, {4, 4}, 0, false},
+      {&page, target.get(), {4, 4}, 0, false}, {&plain, &icon, {4, 4}, 0, false},
+  };
+  std::size_t queued = 0;
+  for (const Case& c : cases) {
+    logs.lines.clear();
+    EXPECT_EQ(c.into->WriteRegion(c.at.x, c.at.y, *c.source, c.border), c.lands)
+        << c.source->name() << " at " << c.at.x << ", " << c.at.y << " border " << c.border;
+    EXPECT_EQ(logs.lines.empty(), c.lands);
+    queued += c.lands ? 1 : 0;
+  }
+  EXPECT_EQ(page.pendingWrites().size(), queued);
+  EXPECT_TRUE(plain.pendingWrites().empty());
+
+  EXPECT_FALSE(page.gpuContentLost()) << "nothing has reached a GPU";
+  PretendGpu gpu;
+  gpu.Take(page);
+  EXPECT_FALSE(page.gpuContentLost());
+  EXPECT_TRUE(engine::Texture(page).gpuContentLost()) << "a copy has none of the GPU's texels";
+  page.GpuStorageMade();
+  EXPECT_TRUE(page.gpuContentLost()) << "storage made anew under what was written";
 }
 
 // The game's text font (1024 square), icon font and the titles' two rim fonts (512 square

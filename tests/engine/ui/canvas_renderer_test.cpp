@@ -10,6 +10,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "tests/support/pretend_gpu.h"
 
 namespace {
 
@@ -68,8 +69,8 @@ std::vector<uint8_t> Ramp(std::size_t bytes) {
 }
 
 // Switched off, a canvas gives its atlas pages back; switched on again, it lays them out at
-// the sizes they had grown to, and a font-like texture whose pixels left the CPU after the
-// first copy is made again from its source.
+// the sizes they had grown to and writes every region again, and a font-like texture whose
+// pixels left the CPU after the first write is made again from its source.
 TEST_F(CanvasRendererTest, ASwitchedOffCanvasGivesItsAtlasPagesBackAndMakesThemAgain) {
   // Two 400 px images overflow the first sprite page, which grows within a few frames.
   std::vector<engine::Texture> images;
@@ -94,7 +95,8 @@ TEST_F(CanvasRendererTest, ASwitchedOffCanvasGivesItsAtlasPagesBackAndMakesThemA
   world.Frame(1.0f / 60.0f);
   for (const engine::Texture* page : {&atlas.spritePage(), &atlas.glyphPage()}) {
     EXPECT_EQ(page->width(), 0);
-    EXPECT_TRUE(page->pixels().empty());
+    EXPECT_FALSE(page->gpuResident()) << "no storage asked of the GPU";
+    EXPECT_TRUE(page->pendingWrites().empty());
   }
 
   canvas->SetEnabled(true);
@@ -102,12 +104,17 @@ TEST_F(CanvasRendererTest, ASwitchedOffCanvasGivesItsAtlasPagesBackAndMakesThemA
   EXPECT_EQ(atlas.layouts(), layouts + 1) << "laid out once, not grown again";
   EXPECT_EQ(glm::ivec2(atlas.spritePage().width(), atlas.spritePage().height()), grown);
   ASSERT_EQ(list.commands().size(), 1u);
-  // The glyph texture's first texel, read back from the page under its quad's corner.
-  const engine::Texture& page = atlas.glyphPage();
+  // Every region is written again (the null backend took none of them): the white block and
+  // both images, and the glyph texture, whose first texel is under its quad's corner.
+  testing_support::PretendGpu sprites, glyphPage;
+  sprites.Take(atlas.spritePage());
+  glyphPage.Take(atlas.glyphPage());
+  EXPECT_EQ(sprites.written.size(), 3u);
+  ASSERT_EQ(glyphPage.written.size(), 1u);
+  EXPECT_EQ(glyphPage.written[0].source, &glyphs);
   const glm::vec2 uv = list.vertices()[8].uv - glm::vec2(engine::UiAtlas::kGlyphPageU, 0.0f);
-  const int x = static_cast<int>(uv.x * static_cast<float>(page.width()) + 0.5f);
-  const int y = static_cast<int>(uv.y * static_cast<float>(page.height()) + 0.5f);
-  EXPECT_EQ(page.pixels()[static_cast<std::size_t>(y * page.width() + x)], Ramp(1)[0]);
+  const engine::Texture& page = atlas.glyphPage();
+  EXPECT_EQ(*glyphPage.Texel(page, uv + 0.5f / glm::vec2(page.width(), page.height())), Ramp(1)[0]);
 }
 
 }  // namespace
