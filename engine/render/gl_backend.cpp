@@ -681,9 +681,21 @@ void GlBackend::Submit(const RenderFrame& frame) {
       !frame.passes.empty() && !frame.passes[0].target && frame.passes[0].clearColor &&
       frame.passes[0].clearDepth &&
       frame.passes[0].viewport == glm::ivec4(0, 0, frame.drawableSize.x, frame.drawableSize.y);
-  const glm::vec4 clear = firstClears ? frame.passes[0].color : frame.clearColor;
-  glClearColor(clear.r, clear.g, clear.b, clear.a);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Such a camera with a background writes every pixel itself: the opaque geometry where it
+  // lies, the background at the far plane everywhere else. Its colour need not be cleared,
+  // only declared stale: a software rasteriser is spared a full-screen write, and a tiled GPU
+  // still does not load the last frame's colour.
+  const bool firstCovers =
+      firstClears && frame.passes[0].background && ProgramFor(frame.passes[0].background->shader(), false);
+  if (firstCovers) {
+    const GLenum color = GL_COLOR;
+    glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &color);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  } else {
+    const glm::vec4 clear = firstClears ? frame.passes[0].color : frame.clearColor;
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   for (std::size_t i = 0; i < frame.passes.size(); ++i)
     DrawPass(frame, frame.passes[i], i == 0 && firstClears);
   DrawUi(frame);

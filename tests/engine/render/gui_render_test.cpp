@@ -153,6 +153,35 @@ TEST_F(GuiRenderTest, GradientBackgroundAndLitMeshLandWhereExpected) {
   std::cout << "screenshot: " << shot.string() << "\n";
 }
 
+// A camera with a background leaves its colour uncleared: the background and the geometry
+// must still cover every pixel, so nothing of the frame before shows through.
+TEST_F(GuiRenderTest, ABackgroundCoversWhatTheLastFrameLeft) {
+  auto ballMat = engine::Material::Create("Custom/self-illumni-spec");
+  ballMat->SetColor(kBallColor);
+  world->CreateNode("Ball")->AddComponent<engine::MeshRenderer>(engine::primitives::Sphere(1.0f, 24, 12),
+                                                                ballMat);
+  engine::UiDrawList ui;
+  const glm::vec4 magenta{1, 0, 1, 1};
+  const glm::vec2 size = window->size();
+  const engine::UiVertex quad[4] = {{{0, 0}, {0, 0}, magenta},
+                                    {{size.x, 0}, {1, 0}, magenta},
+                                    {{size.x, size.y}, {1, 1}, magenta},
+                                    {{0, size.y}, {0, 1}, magenta}};
+  ui.AddQuad(nullptr, quad);
+  // Both buffers of the swap chain get the full-screen quad.
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(Near(DrawUi(ui).At(size.x / 2, size.y / 2), magenta, 1));
+  const engine::PixelImage img = Draw();
+  int leftovers = 0;
+  for (int y = 0; y < img.height; y += 7)
+    for (int x = 0; x < img.width; x += 7) {
+      const glm::u8vec4 px = img.At(x, y);
+      if (px.r > 200 && px.b > 200 && px.g < 60) ++leftovers;
+    }
+  EXPECT_EQ(leftovers, 0) << "pixels of the last frame showed through";
+  EXPECT_TRUE(Near(img.At(img.width / 2, 0), kTop, 3));
+  EXPECT_TRUE(Near(img.At(img.width / 2, img.height - 1), kBottom, 3));
+}
+
 TEST_F(GuiRenderTest, InstancedBatchDrawsEveryInstance) {
   auto mat = engine::Material::Create("Unlit/Color");
   mat->SetColor({1, 1, 1, 1});
