@@ -742,7 +742,9 @@ bool GlBackend::BindTarget(Texture& target) {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.gpuHandle, 0);
   glGenRenderbuffers(1, &t.depth);
   glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, target.width(), target.height());
+  glRenderbufferStorage(GL_RENDERBUFFER,
+                        target.targetDepthBits() <= 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24,
+                        target.width(), target.height());
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   t.failed = status != GL_FRAMEBUFFER_COMPLETE;

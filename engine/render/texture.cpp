@@ -49,7 +49,7 @@ Texture::Texture(std::string name, int width, int height, std::vector<uint8_t> p
   }
 }
 
-std::shared_ptr<Texture> Texture::RenderTarget(std::string name, int width, int height) {
+std::shared_ptr<Texture> Texture::RenderTarget(std::string name, int width, int height, int depthBits) {
   auto t = std::make_shared<Texture>(
       std::move(name), std::max(1, width), std::max(1, height),
       std::vector<uint8_t>(ExpectedBytes(std::max(1, width), std::max(1, height), TextureFormat::Rgba8)));
@@ -57,6 +57,7 @@ std::shared_ptr<Texture> Texture::RenderTarget(std::string name, int width, int 
   t->rgba_.clear();
   t->rgba_.shrink_to_fit();
   t->renderTarget_ = true;
+  t->targetDepthBits_ = depthBits <= 16 ? 16 : 24;
   return t;
 }
 
@@ -76,6 +77,7 @@ Texture::Texture(const Texture& other)
       source_(other.source_),
       linearFilter_(other.linearFilter_),
       renderTarget_(other.renderTarget_),
+      targetDepthBits_(other.targetDepthBits_),
       format_(other.format_),
       id_(NextId()),
       version_(other.version_),
@@ -96,6 +98,7 @@ Texture& Texture::operator=(const Texture& other) {
   source_ = other.source_;
   linearFilter_ = other.linearFilter_;
   renderTarget_ = other.renderTarget_;
+  targetDepthBits_ = other.targetDepthBits_;
   format_ = other.format_;
   id_ = NextId();
   ++version_;
@@ -118,6 +121,7 @@ Texture::Texture(Texture&& other) noexcept
       source_(std::move(other.source_)),
       linearFilter_(other.linearFilter_),
       renderTarget_(other.renderTarget_),
+      targetDepthBits_(other.targetDepthBits_),
       format_(other.format_),
       id_(std::exchange(other.id_, NextId())),
       version_(other.version_),
@@ -145,6 +149,7 @@ Texture& Texture::operator=(Texture&& other) noexcept {
   source_ = std::move(other.source_);
   linearFilter_ = other.linearFilter_;
   renderTarget_ = other.renderTarget_;
+  targetDepthBits_ = other.targetDepthBits_;
   format_ = other.format_;
   id_ = std::exchange(other.id_, NextId());
   // Past any version the GPU copy might have, so nothing stale is kept.

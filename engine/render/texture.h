@@ -21,7 +21,9 @@ class Texture {
   // A texture that a camera draws into (Camera::targetTexture) and the UI or sprites then
   // show. It has no pixels on the CPU; on the GPU its rows run bottom-up, as GL draws them, so
   // a sprite shows it upright with its v flipped (see RenderTargetUv).
-  static std::shared_ptr<Texture> RenderTarget(std::string name, int width, int height);
+  // `depthBits` (16 or 24) is the precision of the depth buffer the camera draws with: 16
+  // holds half the memory, and resolves a stage whose far plane is a few times its near one.
+  static std::shared_ptr<Texture> RenderTarget(std::string name, int width, int height, int depthBits = 24);
   static constexpr float kRenderTargetUv[4] = {0.0f, 1.0f, 1.0f, 0.0f};
   // A texture whose pixels live on the GPU alone: the backend gives it storage once (uncleared),
   // then writes into it the regions queued with WriteRegion, so no copy of the whole image is
@@ -63,6 +65,7 @@ class Texture {
   uint64_t id() const { return id_; }
   bool linearFilter() const { return linearFilter_; }
   bool renderTarget() const { return renderTarget_; }
+  int targetDepthBits() const { return targetDepthBits_; }
   // Bumped when pixels change, so the backend re-uploads.
   uint32_t version() const { return version_; }
   void SetPixels(std::vector<uint8_t> rgba);
@@ -123,6 +126,7 @@ class Texture {
   PixelSource source_;
   bool linearFilter_;
   bool renderTarget_ = false;
+  uint8_t targetDepthBits_ = 24;
   TextureFormat format_ = TextureFormat::Rgba8;
   uint64_t id_;
   uint32_t version_ = 1;

@@ -207,7 +207,10 @@ void BuildShopStage(ShopFrame& shop, const std::shared_ptr<engine::Material>& de
   camera->clearFlags = engine::CameraClear::SolidColor;
   camera->backgroundColor = kClear;
   const int width = static_cast<int>(std::lround(static_cast<float>(kTargetHeight) * aspect));
-  camera->targetTexture = engine::Texture::RenderTarget("ShopLooks", width, kTargetHeight);
+  // The row lies between half the distance and one and a half times it: 16 bits of depth sort
+  // the looks' parts (a planet's ring through its ball) to the same pixels as 24, in half the
+  // memory.
+  camera->targetTexture = engine::Texture::RenderTarget("ShopLooks", width, kTargetHeight, 16);
   stage->camera = camera;
 
   if (shop.ballImage) {

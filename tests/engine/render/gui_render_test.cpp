@@ -563,6 +563,43 @@ TEST_F(GuiRenderTest, CameraDrawsIntoARenderTargetThatTheUiShowsUpright) {
     EXPECT_EQ(again.At(x, y), shot.At(x, y)) << "at " << x << ", " << y;
 }
 
+// Two boxes through one another: where each shows depends on the target's depth buffer alone,
+// whichever draws first. The middle is the turned box's edge, the sides the square box's face.
+TEST_F(GuiRenderTest, ARenderTargetsDepthSortsBoxesThroughOneAnotherAt16And24Bits) {
+  auto red = engine::Material::Create("Unlit/Color");
+  red->SetColor({1, 0, 0, 1});
+  auto green = engine::Material::Create("Unlit/Color");
+  green->SetColor({0, 1, 0, 1});
+  auto box = engine::primitives::Box({0.8f, 0.8f, 0.8f});
+  const glm::vec3 stage{0, 500, 0};
+  world->CreateNode("square")->AddComponent<engine::MeshRenderer>(box, red)->node()->SetPosition(stage);
+  engine::Node* turned = world->CreateNode("turned");
+  turned->AddComponent<engine::MeshRenderer>(box, green);
+  turned->SetPosition(stage);
+  turned->SetEulerAngles({0, 45, 0});
+  engine::Node* eye = world->CreateNode("TargetCamera");
+  eye->SetPosition(stage + glm::vec3(0, 0, -4));
+  auto* filming = eye->AddComponent<engine::Camera>();
+  filming->clearFlags = engine::CameraClear::SolidColor;
+  filming->backgroundColor = {0, 0, 1, 1};
+  for (const int bits : {24, 16}) {
+    filming->targetTexture = engine::Texture::RenderTarget("film", 64, 64, bits);
+    EXPECT_EQ(filming->targetTexture->targetDepthBits(), bits);
+    engine::UiDrawList ui;
+    const glm::vec4 white{1, 1, 1, 1};
+    const float* uv = engine::Texture::kRenderTargetUv;
+    const engine::UiVertex quad[4] = {{{0, 0}, {uv[0], uv[1]}, white},
+                                      {{128, 0}, {uv[2], uv[1]}, white},
+                                      {{128, 128}, {uv[2], uv[3]}, white},
+                                      {{0, 128}, {uv[0], uv[3]}, white}};
+    ui.AddQuad(filming->targetTexture.get(), quad);
+    const UiShot shot = DrawUi(ui);
+    EXPECT_TRUE(Near(shot.At(64, 64), {0, 1, 0, 1}, 2)) << bits << " bits: the turned box's edge in front";
+    for (const float x : {56.0f, 72.0f})
+      EXPECT_TRUE(Near(shot.At(x, 64), {1, 0, 0, 1}, 2)) << bits << " bits: the square face at x=" << x;
+  }
+}
+
 class WindowEventsTest : public GuiRenderTest {
  protected:
   static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
