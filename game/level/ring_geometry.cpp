@@ -12,16 +12,23 @@
 
 #include "engine/core/log.h"
 #include "engine/render/mesh_cache.h"
+#include "game/foundation/mesh_detail.h"
 
 namespace Kelvaro {
 namespace {
 
 constexpr double kTwoPi = 2.0 * glm::pi<double>();
 
-// Longest arc between two columns of vertices: curves stay round at phone resolution.
-constexpr double kRingArcStepDegrees = 3.5;
-// Petals curve faster than a plain rim, so flower rings sample more densely.
-constexpr double kFlowerArcStepDegrees = 2.0;
+// How large the tower is ever shown, in pixels per world unit on a 1080-wide screen (see
+// MeshDetail). The ring under the ball is the nearest to the camera: its 1.6-unit outer radius
+// is 114 px on the 540-wide window, 1.2 times that while a smash pulses it, so 274 px at 1080
+// wide. The home screen's ring, 102 px at 540, stays below that. The pillar's upper part
+// climbs towards the camera and is shown larger (100 px for its 0.54 units at 1080 wide); the
+// platform and the stand are seen from further off as the ball reaches them (214 px for the
+// platform's 2 units).
+constexpr double kTowerPixelsPerUnit = 171.0;
+constexpr double kPillarPixelsPerUnit = 185.0;
+constexpr double kBasePixelsPerUnit = 107.0;
 // Whole petals and spikes on each segment, so the cuts fall in the outline's valleys and
 // every segment of a ring has the same shape.
 constexpr int kFlowerPetalsPerSegment = 3;
@@ -31,15 +38,10 @@ constexpr double kFlowerDepthShare = 0.22;
 constexpr double kSpikeDepthShare = 0.30;
 // A circle ring reads as one disc: hairline cuts and a half-round rim.
 constexpr float kCircleMaxGapDegrees = 0.25f;
-constexpr int kCircleRimSteps = 8;
 // The bevel may take at most this share of the ring's height or width.
 constexpr float kMaxBevelShare = 0.25f;
 
-constexpr int kPillarSides = 64;
 constexpr float kPillarCapRounding = 0.09f;
-constexpr int kPillarCapRimSteps = 5;
-constexpr int kPlatformSides = 96;
-constexpr int kStandSides = 96;
 // Share of a notch's width taken by each sloped wall, so a notch reads as a cut, not a step.
 constexpr double kNotchWallShare = 0.2;
 
@@ -49,6 +51,14 @@ constexpr double kNormalStep = 1e-6;
 constexpr double kMinRadialShare = 0.25;
 
 double Radians(double degrees) { return degrees * glm::pi<double>() / 180.0; }
+
+// Longest arc between two columns of a round outline of `radius` world units.
+double ArcStep(double radius, double pixelsPerUnit) { return MeshDetail::MaxArcStep(radius * pixelsPerUnit); }
+
+// Steps round a rim of `rounding` world units through `sweep` radians.
+int RimSteps(double sweep, float rounding, double pixelsPerUnit) {
+  return MeshDetail::StepsFor(sweep, static_cast<double>(rounding) * pixelsPerUnit);
+}
 
 // The point at `radius` along angle `theta`, in the (x, z) plane.
 glm::dvec2 Polar(double theta, double radius) { return {radius * std::sin(theta), radius * std::cos(theta)}; }
@@ -207,7 +217,7 @@ struct SweptSolid {
   double theta0 = 0.0;
   double theta1 = kTwoPi;
   bool fullTurn = true;
-  double maxStep = Radians(kRingArcStepDegrees);
+  double maxStep = ArcStep(kRingOuterRadius, kTowerPixelsPerUnit);
 };
 
 // One angle at which the solid has a column of vertices. At a kink of the outline the walls on
@@ -497,6 +507,16 @@ Outline RingOutline(const RingShape& shape, const RingDimensions& d) {
   return o;
 }
 
+// The longest arc between two columns of a ring's outline. A flower bends fastest at its
+// petals' tips, where the curve's radius is r^2 / (r - r'') with r'' = -depth * (periods / 2)^2:
+// a step short enough there keeps the whole outline within the sag allowed.
+double OutlineStep(const Outline& o) {
+  if (o.kind != Outline::Kind::Flower) return ArcStep(o.radius, kTowerPixelsPerUnit);
+  const double bend = o.depth * 0.25 * o.periods * o.periods;
+  const double tipRadius = o.radius * o.radius / (o.radius + bend);
+  return ArcStep(tipRadius, kTowerPixelsPerUnit) * tipRadius / o.radius;
+}
+
 }  // namespace
 
 RingDimensions DefaultRingDimensions() { return RingDimensions{}; }
@@ -520,18 +540,18 @@ std::vector<engine::MeshPtr> BuildRingSegmentMeshes(const RingShape& shape, cons
   solid.outline = RingOutline(shape, dims);
   solid.innerRadius = dims.innerRadius;
   solid.fullTurn = false;
-  solid.maxStep =
-      Radians(shape.outline == RingShape::Outline::Flower ? kFlowerArcStepDegrees : kRingArcStepDegrees);
+  solid.maxStep = OutlineStep(solid.outline);
   if (circle) {
     const float rounding = std::min(top, 0.5f * (dims.outerRadius - dims.innerRadius));
+    const double half = glm::pi<double>();
     solid.outerBands = {
-        RoundBand(0.0f, rounding, 0.5 * glm::pi<double>(), -0.5 * glm::pi<double>(), kCircleRimSteps)};
+        RoundBand(0.0f, rounding, 0.5 * half, -0.5 * half, RimSteps(half, rounding, kTowerPixelsPerUnit))};
     if (rounding < top) {
       // A ring wider than it is tall keeps a vertical wall between the two quarter rounds.
-      solid.outerBands = {
-          RoundBand(top - rounding, rounding, 0.5 * glm::pi<double>(), 0.0, kCircleRimSteps / 2),
-          FlatBand(OnOutline(0.0f, top - rounding), OnOutline(0.0f, bottom + rounding)),
-          RoundBand(bottom + rounding, rounding, 0.0, -0.5 * glm::pi<double>(), kCircleRimSteps / 2)};
+      const int quarter = RimSteps(0.5 * half, rounding, kTowerPixelsPerUnit);
+      solid.outerBands = {RoundBand(top - rounding, rounding, 0.5 * half, 0.0, quarter),
+                          FlatBand(OnOutline(0.0f, top - rounding), OnOutline(0.0f, bottom + rounding)),
+                          RoundBand(bottom + rounding, rounding, 0.0, -0.5 * half, quarter)};
     }
   } else {
     solid.outerBands = BevelledEdge(top, bottom, dims.bevel);
@@ -616,7 +636,7 @@ engine::MeshPtr BuildPillarMesh(float radius) {
   solid.name = "Pillar";
   solid.outline.radius = radius;
   solid.outerBands = {FlatBand(OnOutline(0.0f, 0.0f), OnOutline(0.0f, -1.0f))};
-  solid.maxStep = kTwoPi / kPillarSides;
+  solid.maxStep = ArcStep(radius, kPillarPixelsPerUnit);
   return BuildSweptSolid(solid);
 }
 
@@ -625,12 +645,13 @@ engine::MeshPtr BuildPillarCapMesh(float radius) {
   SweptSolid solid;
   solid.name = "PillarCap";
   solid.outline.radius = radius;
-  solid.outerBands = {
-      RoundBand(kPillarCapHeight - rounding, rounding, 0.5 * glm::pi<double>(), 0.0, kPillarCapRimSteps)};
+  solid.outerBands = {RoundBand(kPillarCapHeight - rounding, rounding, 0.5 * glm::pi<double>(), 0.0,
+                                RimSteps(0.5 * glm::pi<double>(), rounding, kPillarPixelsPerUnit))};
   if (rounding < kPillarCapHeight) {
     solid.outerBands.push_back(FlatBand(OnOutline(0.0f, kPillarCapHeight - rounding), OnOutline(0.0f, 0.0f)));
   }
-  solid.maxStep = kTwoPi / kPillarSides;
+  // The cap must match the pillar's columns, or light would show a seam where they meet.
+  solid.maxStep = ArcStep(radius, kPillarPixelsPerUnit);
   return BuildSweptSolid(solid);
 }
 
@@ -642,7 +663,7 @@ engine::MeshPtr BuildBottomPlatformMesh(const PlatformDimensions& dims) {
   solid.outline.radius = dims.radius;
   const float bevel = std::clamp(dims.bevel, 0.0f, kMaxBevelShare * std::min(dims.thickness, dims.radius));
   solid.outerBands = BevelledEdge(0.0f, -dims.thickness, bevel);
-  solid.maxStep = kTwoPi / kPlatformSides;
+  solid.maxStep = ArcStep(dims.radius, kBasePixelsPerUnit);
   return BuildSweptSolid(solid);
 }
 
@@ -667,7 +688,7 @@ engine::MeshPtr BuildStandMesh(const StandDimensions& dims) {
   }
   const float bevel = std::clamp(dims.bevel, 0.0f, kMaxBevelShare * std::min(dims.height, dims.radius));
   solid.outerBands = BevelledEdge(0.0f, -dims.height, bevel);
-  solid.maxStep = kTwoPi / kStandSides;
+  solid.maxStep = ArcStep(dims.radius, kBasePixelsPerUnit);
   return BuildSweptSolid(solid);
 }
 

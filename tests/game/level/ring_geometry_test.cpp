@@ -277,7 +277,8 @@ TEST(RingSegmentShapes, FlowerAndSpikeOutlinesCutInBetweenTipsWhileCircleAndPlai
         r = std::max(r, Radius(p));
       }
     }
-    EXPECT_GT(byAngle.size(), 100u);
+    // Ten columns or more a segment, so the spread below measures the outline.
+    EXPECT_GE(byAngle.size(), 40u);
     float lo = 1e9f, hi = 0.0f;
     for (const auto& [angle, r] : byAngle) {
       lo = std::min(lo, r);
