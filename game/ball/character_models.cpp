@@ -17,6 +17,7 @@
 #include "engine/render/mesh_primitives.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
+#include "game/foundation/mesh_detail.h"
 #include "game/foundation/player_prefs_controller.h"
 
 namespace {
@@ -35,8 +36,14 @@ constexpr int kSphereTextureWidth = 128;
 constexpr int kSphereTextureHeight = 64;
 // Edges are blended over this many radians of the sphere (about one and a half texels).
 constexpr float kEdge = 1.5f * kTwoPi / static_cast<float>(kSphereTextureWidth);
-constexpr int kSphereSegments = 40;
-constexpr int kSphereRings = 28;
+// The largest radius at which each view shows the ball, in pixels of a 1080-wide screen (see
+// MeshDetail): play's 0.3-unit ball is up to 26 px on the 540-wide window at the top of a
+// bounce, and its outline bends 1.25 times as much while it stretches on the way up; the home
+// screen's is 28 px there, stretched the same way; the shop draws it 120 px into its 480-high
+// target, which a 1080-wide screen shows 1.47 times larger, and never stretches it.
+constexpr float kPlayPixels = 66.0f;
+constexpr float kHomePixels = 70.0f;
+constexpr float kShopPixels = 176.0f;
 
 // Faces look up at the camera, which sits behind and above the ball (towards -z, +y).
 const vec3 kFaceForward = glm::normalize(vec3(0.0f, 0.5f, -0.87f));
@@ -482,9 +489,9 @@ engine::TexturePtr DieAtlas() {
   return std::make_shared<engine::Texture>("BallDieAtlas", w, h, std::move(rgba));
 }
 
-// The planet's ring: a flat band seen from both sides, striped in pale dusty colours.
-engine::MeshPtr PlanetRing(float inner, float outer) {
-  constexpr int kSegments = 64;
+// The planet's ring: a flat band seen from both sides, striped in pale dusty colours, cut into
+// `segments` round.
+engine::MeshPtr PlanetRing(float inner, float outer, int segments) {
   constexpr int kBands = 6;
   const std::array<vec4, kBands> colors{vec4{0.93f, 0.86f, 0.72f, 1}, vec4{0.80f, 0.68f, 0.52f, 1},
                                         vec4{0.96f, 0.92f, 0.82f, 1}, vec4{0.62f, 0.52f, 0.42f, 1},
@@ -496,13 +503,13 @@ engine::MeshPtr PlanetRing(float inner, float outer) {
       const float r0 = inner + (outer - inner) * static_cast<float>(band) / kBands;
       const float r1 = inner + (outer - inner) * static_cast<float>(band + 1) / kBands;
       const uint32_t first = static_cast<uint32_t>(b.p.size());
-      for (int s = 0; s <= kSegments; ++s) {
-        const float a = static_cast<float>(s) / kSegments * kTwoPi;
+      for (int s = 0; s <= segments; ++s) {
+        const float a = static_cast<float>(s) / static_cast<float>(segments) * kTwoPi;
         const vec3 dir{std::cos(a), 0.0f, std::sin(a)};
         b.Vertex(dir * r0, normal, {0, 0}, colors[static_cast<std::size_t>(band)]);
         b.Vertex(dir * r1, normal, {0, 0}, colors[static_cast<std::size_t>(band)]);
       }
-      for (uint32_t s = 0; s < kSegments; ++s) {
+      for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
         const uint32_t i0 = first + 2 * s;
         const uint32_t o0 = i0 + 1;
         const uint32_t i1 = i0 + 2;
@@ -565,10 +572,19 @@ const engine::TexturePtr& LookTexture(int index) {
 }
 
 // The looks' meshes never change either: every ball of a size shares them for the whole run.
-engine::MeshPtr BallSphere(float radius) {
-  return engine::MeshCache::Get({"Sphere", {radius, kSphereSegments, kSphereRings}}, [&] {
-    return engine::primitives::Sphere(radius, kSphereSegments, kSphereRings);
-  });
+// A view that shows the ball larger gets a finer sphere of its own rather than every view
+// paying for the largest.
+float ShownPixels(CharacterModels::View view) {
+  return view == CharacterModels::View::Shop   ? kShopPixels
+         : view == CharacterModels::View::Home ? kHomePixels
+                                               : kPlayPixels;
+}
+
+engine::MeshPtr BallSphere(float radius, CharacterModels::View view) {
+  const Kelvaro::MeshDetail::SphereDetail d = Kelvaro::MeshDetail::SphereFor(ShownPixels(view));
+  return engine::MeshCache::Get(
+      {"Sphere", {radius, static_cast<float>(d.segments), static_cast<float>(d.rings)}},
+      [&] { return engine::primitives::Sphere(radius, d.segments, d.rings); });
 }
 
 template <class Make>
@@ -576,9 +592,11 @@ engine::MeshPtr LookMesh(std::string_view look, float size, Make&& make) {
   return engine::MeshCache::Get({look, {size}}, std::forward<Make>(make));
 }
 
-engine::Node* PaintedBall(engine::Node& parent, int index, float radius, const Finish& finish) {
+engine::Node* PaintedBall(engine::Node& parent, int index, float radius, CharacterModels::View view,
+                          const Finish& finish) {
   const std::string name(kNames[static_cast<std::size_t>(index)]);
-  return AddLook(parent, index, BallSphere(radius), LookMaterial("Ball" + name, LookTexture(index), finish));
+  return AddLook(parent, index, BallSphere(radius, view),
+                 LookMaterial("Ball" + name, LookTexture(index), finish));
 }
 
 }  // namespace
@@ -649,26 +667,30 @@ const std::vector<glm::vec4>& CharacterModels::SignatureColors() {
 }
 
 engine::Node* CharacterModels::Build(int index, engine::Node& parent, float radius,
-                                     const engine::MaterialPtr& defaultMaterial) {
+                                     const engine::MaterialPtr& defaultMaterial, View view) {
   const Finish satin{};
   switch (index) {
-    case 0: return AddLook(parent, index, BallSphere(radius), defaultMaterial);
-    case 1: return PaintedBall(parent, index, radius, {0.6f, {0.8f, 0.8f, 0.8f, 1.0f}, {0, 0, 0, 1}});
-    case 2: return PaintedBall(parent, index, radius, satin);
+    case 0: return AddLook(parent, index, BallSphere(radius, view), defaultMaterial);
+    case 1: return PaintedBall(parent, index, radius, view, {0.6f, {0.8f, 0.8f, 0.8f, 1.0f}, {0, 0, 0, 1}});
+    case 2: return PaintedBall(parent, index, radius, view, satin);
     case 3:
       return AddLook(
           parent, index, LookMesh("BallFaceted", radius, [&] { return FacetedBall(radius); }),
           LookMaterial("BallFaceted", nullptr, {0.7f, {0.9f, 0.9f, 0.9f, 1.0f}, {0.05f, 0.0f, 0.08f, 1}}));
-    case 4: return PaintedBall(parent, index, radius, {0.95f, {1.0f, 1.0f, 1.0f, 1.0f}, {0, 0, 0, 1}});
-    case 5: return PaintedBall(parent, index, radius, {0.5f, {0.7f, 0.7f, 0.7f, 1.0f}, {0, 0, 0, 1}});
-    case 6: return PaintedBall(parent, index, radius, {0.8f, {0.9f, 0.9f, 0.9f, 1.0f}, {0, 0, 0, 1}});
+    case 4: return PaintedBall(parent, index, radius, view, {0.95f, {1.0f, 1.0f, 1.0f, 1.0f}, {0, 0, 0, 1}});
+    case 5: return PaintedBall(parent, index, radius, view, {0.5f, {0.7f, 0.7f, 0.7f, 1.0f}, {0, 0, 0, 1}});
+    case 6: return PaintedBall(parent, index, radius, view, {0.8f, {0.9f, 0.9f, 0.9f, 1.0f}, {0, 0, 0, 1}});
     case 7: {
-      engine::Node* planet = PaintedBall(parent, index, radius, {0.15f, {0.2f, 0.2f, 0.2f, 1}, {0, 0, 0, 1}});
+      engine::Node* planet =
+          PaintedBall(parent, index, radius, view, {0.15f, {0.2f, 0.2f, 0.2f, 1}, {0, 0, 0, 1}});
       engine::Node* ring = planet->AddChild("Ring");
       // Tipped towards the camera so the band reads as a ring, not a line.
       ring->SetLocalEulerAngles({-24.0f, 0.0f, 14.0f});
+      // Its rim reaches twice the ball's radius, so it is cut as a sphere twice the size.
+      const int segments = Kelvaro::MeshDetail::SphereFor(2.0f * ShownPixels(view)).segments;
       ring->AddComponent<engine::MeshRenderer>(
-          LookMesh("BallPlanetRing", radius, [&] { return PlanetRing(radius * 1.35f, radius * 2.0f); }),
+          engine::MeshCache::Get({"BallPlanetRing", {radius, static_cast<float>(segments)}},
+                                 [&] { return PlanetRing(radius * 1.35f, radius * 2.0f, segments); }),
           LookMaterial("BallPlanetRing", nullptr, satin));
       return planet;
     }
@@ -676,8 +698,8 @@ engine::Node* CharacterModels::Build(int index, engine::Node& parent, float radi
       return AddLook(
           parent, index, LookMesh("BallDie", radius, [&] { return RoundedDie(radius * 0.92f); }),
           LookMaterial("BallDie", LookTexture(index), {0.55f, {0.7f, 0.7f, 0.7f, 1.0f}, {0, 0, 0, 1}}));
-    case 9: return PaintedBall(parent, index, radius, {0.4f, {0.6f, 0.6f, 0.6f, 1.0f}, {0, 0, 0, 1}});
-    case 10: return PaintedBall(parent, index, radius, {0.35f, {0.6f, 0.6f, 0.6f, 1.0f}, {0, 0, 0, 1}});
+    case 9: return PaintedBall(parent, index, radius, view, {0.4f, {0.6f, 0.6f, 0.6f, 1.0f}, {0, 0, 0, 1}});
+    case 10: return PaintedBall(parent, index, radius, view, {0.35f, {0.6f, 0.6f, 0.6f, 1.0f}, {0, 0, 0, 1}});
     case 11:
       return AddLook(
           parent, index, LookMesh("BallCrystal", radius, [&] { return CrystalGem(radius); }),

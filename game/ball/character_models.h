@@ -41,8 +41,12 @@ class CharacterModels {
   // that does (the palette wraps); the drawn colour when none does.
   static glm::vec4 ReadableBallColor(const glm::vec4& drawn, const std::vector<glm::vec4>& ringColors);
 
+  // Where the ball is shown: each view shows it at its own largest size on screen, and the
+  // round looks are cut just finely enough for that.
+  enum class View { Play, Home, Shop };
+
   // Builds character `index` as an (active) child node of `parent`, sized to a ball of
-  // `radius` centred on the parent. Character 0 draws with `defaultMaterial`.
+  // `radius` centred on the parent, for `view`. Character 0 draws with `defaultMaterial`.
   static engine::Node* Build(int index, engine::Node& parent, float radius,
-                             const engine::MaterialPtr& defaultMaterial);
+                             const engine::MaterialPtr& defaultMaterial, View view);
 };

@@ -64,7 +64,9 @@ void PlayerController::Start() {
   if (selected_ >= static_cast<int>(characters.size())) selected_ = 0;
   if (!characters.empty()) {
     engine::Node*& look = characters[static_cast<std::size_t>(selected_)];
-    if (!look) look = CharacterModels::Build(selected_, *node(), lookRadius, playerMaterial);
+    if (!look)
+      look =
+          CharacterModels::Build(selected_, *node(), lookRadius, playerMaterial, CharacterModels::View::Play);
   }
   for (std::size_t i = 0; i < characters.size(); ++i)
     SetActive(characters[i], static_cast<int>(i) == selected_);

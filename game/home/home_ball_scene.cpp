@@ -124,10 +124,10 @@ HomeBallParts BuildHomeBall(engine::World& world, engine::MaterialPtr ballMateri
   // The plain ball, whose box the bounce is measured by, and the look on show; the manager
   // builds any other when the player picks it.
   std::vector<engine::Node*> looks(CharacterModels::kCount, nullptr);
-  looks.front() = CharacterModels::Build(0, *ball, kBallRadius, material);
+  looks.front() = CharacterModels::Build(0, *ball, kBallRadius, material, CharacterModels::View::Home);
   if (const int selected = CharacterModels::Selected(); selected != 0)
     looks[static_cast<std::size_t>(selected)] =
-        CharacterModels::Build(selected, *ball, kBallRadius, material);
+        CharacterModels::Build(selected, *ball, kBallRadius, material, CharacterModels::View::Home);
 
   auto* manager = world.CreateNode("HomeManager")->AddComponent<HomeManager>();
   manager->mainCharacterTrans = ball;

@@ -51,7 +51,9 @@ void HomeManager::ChangeCharacter() {
   const int selected = CharacterModels::Selected();
   if (selected < static_cast<int>(mainCharacters.size()) && mainCharacterTrans) {
     engine::Node*& look = mainCharacters[static_cast<std::size_t>(selected)];
-    if (!look) look = CharacterModels::Build(selected, *mainCharacterTrans, lookRadius, lookMaterial);
+    if (!look)
+      look = CharacterModels::Build(selected, *mainCharacterTrans, lookRadius, lookMaterial,
+                                    CharacterModels::View::Home);
   }
   for (std::size_t i = 0; i < mainCharacters.size(); ++i)
     if (mainCharacters[i]) mainCharacters[i]->SetActive(static_cast<int>(i) == selected);

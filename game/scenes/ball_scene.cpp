@@ -89,10 +89,11 @@ BallSceneParts BuildBallScene(engine::World& world, const BallTuning& tuning, en
   ball->lookRadius = tuning.radius;
   ball->characters.assign(CharacterModels::kCount, nullptr);
   ball->playerColors = CharacterModels::SignatureColors();
-  ball->characters.front() = CharacterModels::Build(0, *ballNode, tuning.radius, ballMaterial);
+  ball->characters.front() =
+      CharacterModels::Build(0, *ballNode, tuning.radius, ballMaterial, CharacterModels::View::Play);
   if (const int selected = CharacterModels::Selected(); selected != 0)
     ball->characters[static_cast<std::size_t>(selected)] =
-        CharacterModels::Build(selected, *ballNode, tuning.radius, ballMaterial);
+        CharacterModels::Build(selected, *ballNode, tuning.radius, ballMaterial, CharacterModels::View::Play);
   ball->meshRender = ball->characters.front()->GetComponent<engine::MeshRenderer>();
   ball->trailEffect = EffectTemplates::AddTrail(*ballNode, sizes, trailMaterial)->node();
   ball->fireEffect = EffectTemplates::AddFire(*ballNode, sizes, sprites);

@@ -15,6 +15,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_column.h"
 #include "game/effects/effect_manager.h"
+#include "game/foundation/mesh_detail.h"
 #include "game/level/center_pillar_controller.h"
 #include "game/level/ingame_manager.h"
 #include "game/level/pool_manager.h"
@@ -45,9 +46,9 @@ constexpr float kSunLightIntensity = 1.0f;
 constexpr glm::vec3 kSunDiscPosition{-12.0f, 15.0f, 60.0f};
 constexpr float kSunDiscSize = 4.5f;
 constexpr glm::vec4 kSunDiscColor{1.0f, 0.97f, 0.86f, 1.0f};
-// A soft, far disc needs no more detail than this.
-constexpr int kSunDiscSegments = 32;
-constexpr int kSunDiscRings = 16;
+// Unlit, so only its outline shows: 32 px in radius on the 540-wide window (at the narrowest
+// field of view), 64 px on a 1080-wide screen (see MeshDetail).
+constexpr float kSunDiscPixels = 64.0f;
 
 // The pillar, platform and stand stay neutral, so every band's ring colours sit on them.
 constexpr glm::vec4 kPillarColor{0.98f, 0.96f, 0.93f, 1.0f};
@@ -132,10 +133,12 @@ void BuildIngameScene(engine::World& world, const GameData& data) {
     engine::MaterialPtr glow = engine::Material::Create(kUnlitShader);
     glow->SetColor(kSunDiscColor);
     constexpr float kSunRadius = kSunDiscSize * 0.5f;
-    const engine::MeshKey key{"Sphere", {kSunRadius, kSunDiscSegments, kSunDiscRings}};
+    const Kelvaro::MeshDetail::SphereDetail d = Kelvaro::MeshDetail::SphereFor(kSunDiscPixels);
+    const engine::MeshKey key{"Sphere",
+                              {kSunRadius, static_cast<float>(d.segments), static_cast<float>(d.rings)}};
     sun->AddComponent<engine::MeshRenderer>(
-        engine::MeshCache::Get(
-            key, [] { return engine::primitives::Sphere(kSunRadius, kSunDiscSegments, kSunDiscRings); }),
+        engine::MeshCache::Get(key,
+                               [&] { return engine::primitives::Sphere(kSunRadius, d.segments, d.rings); }),
         glow);
   }
 

@@ -22,7 +22,8 @@ void ShopStage::BuildLooks() {
   built_ = true;
   for (std::size_t i = 0; i < looks.size(); ++i) {
     if (!looks[i]) continue;
-    engine::Node* look = CharacterModels::Build(static_cast<int>(i), *looks[i], lookRadius, defaultBall);
+    engine::Node* look = CharacterModels::Build(static_cast<int>(i), *looks[i], lookRadius, defaultBall,
+                                                CharacterModels::View::Shop);
     ShopLookArt* art = i < arts.size() ? arts[i] : nullptr;
     if (look && art) art->Bind(*look, silhouette);
   }

@@ -2,6 +2,7 @@
 // every one the plain ball's height so landings measure the same.
 #include "game/ball/character_models.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,9 +20,9 @@ struct Built {
   std::unique_ptr<engine::Node> parent = engine::Node::CreateDetached("Ball");
   engine::MaterialPtr shared = engine::Material::Create("Custom/self-illumni-spec");
   std::vector<engine::Node*> looks;
-  Built() {
+  explicit Built(CharacterModels::View view = CharacterModels::View::Play) {
     for (int i = 0; i < CharacterModels::kCount; ++i)
-      looks.push_back(CharacterModels::Build(i, *parent, kRadius, shared));
+      looks.push_back(CharacterModels::Build(i, *parent, kRadius, shared, view));
   }
 };
 
@@ -32,7 +33,9 @@ TEST(CharacterModels, ThereAreAtLeastElevenEachWithAPaletteAndSignatureColour) {
   Built b;
   for (int i = 0; i < CharacterModels::kCount; ++i)
     ASSERT_NE(b.looks[static_cast<std::size_t>(i)], nullptr) << i;
-  EXPECT_EQ(CharacterModels::Build(CharacterModels::kCount, *b.parent, kRadius, b.shared), nullptr);
+  EXPECT_EQ(CharacterModels::Build(CharacterModels::kCount, *b.parent, kRadius, b.shared,
+                                   CharacterModels::View::Play),
+            nullptr);
 }
 
 TEST(CharacterModels, OnlyThePlainBallDrawsInTheSharedMaterial) {
@@ -68,6 +71,22 @@ TEST(CharacterModels, EveryLookFitsTheBallsHeight) {
     EXPECT_LE(h, 2.0f * kRadius + 1e-4f) << CharacterModels::Name(static_cast<int>(i));
     EXPECT_GE(h, 1.4f * kRadius) << CharacterModels::Name(static_cast<int>(i));
   }
+}
+
+// The shop shows the ball several times larger than play does, so its sphere must stay finer;
+// and however finely a view cuts it, the plain ball keeps the box a landing is measured by.
+TEST(CharacterModels, EachViewCutsTheBallForItsSizeAndKeepsItsBox) {
+  std::map<CharacterModels::View, std::size_t> triangles;
+  for (const CharacterModels::View view :
+       {CharacterModels::View::Play, CharacterModels::View::Home, CharacterModels::View::Shop}) {
+    const Built b(view);
+    const engine::Mesh& mesh = *b.looks.front()->GetComponent<engine::MeshRenderer>()->mesh();
+    triangles[view] = mesh.triangleCount();
+    const glm::vec3 size = mesh.bounds().size();
+    for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(size[axis], 2.0f * kRadius, 1e-5f) << axis;
+  }
+  EXPECT_GE(triangles[CharacterModels::View::Home], triangles[CharacterModels::View::Play]);
+  EXPECT_GT(triangles[CharacterModels::View::Shop], 2 * triangles[CharacterModels::View::Play]);
 }
 
 }  // namespace
