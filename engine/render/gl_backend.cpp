@@ -681,10 +681,10 @@ void GlBackend::Submit(const RenderFrame& frame) {
       !frame.passes.empty() && !frame.passes[0].target && frame.passes[0].clearColor &&
       frame.passes[0].clearDepth &&
       frame.passes[0].viewport == glm::ivec4(0, 0, frame.drawableSize.x, frame.drawableSize.y);
-  // Such a camera with a background writes every pixel itself: the opaque geometry where it
-  // lies, the background at the far plane everywhere else. Its colour need not be cleared,
-  // only declared stale: a software rasteriser is spared a full-screen write, and a tiled GPU
-  // still does not load the last frame's colour.
+  // Such a camera with a background writes every pixel itself: the background fills its
+  // viewport before anything else is drawn. Its colour need not be cleared, only declared
+  // stale: a software rasteriser is spared a full-screen write, and a tiled GPU still does
+  // not load the last frame's colour.
   const bool firstCovers =
       firstClears && frame.passes[0].background && ProgramFor(frame.passes[0].background->shader(), false);
   if (firstCovers) {
@@ -790,8 +790,8 @@ void GlBackend::DrawPassInto(const RenderFrame& frame, const CameraPass& pass, b
   }
   if (clear) glClear(clear);
 
+  DrawBackground(frame, pass);
   for (uint32_t i = 0; i < pass.commandCount; ++i) {
-    if (i == pass.opaqueCommandCount) DrawBackground(frame, pass);
     const DrawCommand& c = frame.commands[pass.firstCommand + i];
     const Material& m = *c.material;
     const Texture* texture =
@@ -816,7 +816,6 @@ void GlBackend::DrawPassInto(const RenderFrame& frame, const CameraPass& pass, b
       DrawDynamicCommand(c);
     }
   }
-  if (pass.opaqueCommandCount >= pass.commandCount) DrawBackground(frame, pass);
   if (!fullScreen) glDisable(GL_SCISSOR_TEST);
 }
 
@@ -826,9 +825,12 @@ void GlBackend::DrawBackground(const RenderFrame& frame, const CameraPass& pass)
   if (!p) return;
   UseProgram(Drawn(*p), pass, frame.lighting);
   ApplyMaterial(*p, *pass.background);
-  // The triangle lies on the far plane: the depth test (less or equal) keeps it to the
-  // pixels the opaque geometry left at the cleared depth.
-  SetDepth(true, false);
+  // First, over the whole viewport, with the depth test off: what covers it is drawn after.
+  // Kept to the uncovered pixels by a depth test after the opaque geometry, it cost a
+  // software rasteriser more than shading the covered ones too: a depth read for every
+  // block, where an untested opaque triangle fills whole tiles in one go (Home: 4.2 against
+  // 2.9 ms of one raster thread).
+  SetDepth(false, false);
   SetBlend(Blend::Off);
   SetCull(false);
   SetDepthOffset(false);

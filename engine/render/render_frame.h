@@ -58,14 +58,12 @@ struct CameraPass {
   bool clearColor = false;
   bool clearDepth = false;
   glm::vec4 color{0.0f};
-  // A background shader's material: drawn after the opaque commands at the far plane with
-  // the depth test on, so it shades only the pixels nothing covers, then the transparent ones.
+  // A background shader's material: drawn over the whole viewport before the commands.
   const Material* background = nullptr;
   // Drawn into this render-target texture instead of the window (viewport in its pixels).
   Texture* target = nullptr;
   uint32_t firstCommand = 0;
   uint32_t commandCount = 0;
-  uint32_t opaqueCommandCount = 0;  // the first this many commands are the opaque ones
 };
 
 struct RenderFrame {

@@ -184,7 +184,6 @@ void Renderer::BuildPass(const Camera& camera) {
   passFirstCommand_ = static_cast<uint32_t>(frame_.commands.size());
   GatherOpaqueAndTransparent(view);
   EmitOpaque();
-  pass.opaqueCommandCount = static_cast<uint32_t>(frame_.commands.size()) - passFirstCommand_;
   EmitTransparent(view);
   pass.firstCommand = passFirstCommand_;
   pass.commandCount = static_cast<uint32_t>(frame_.commands.size()) - passFirstCommand_;
