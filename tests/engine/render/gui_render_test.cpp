@@ -103,6 +103,27 @@ class GuiRenderTest : public ::testing::Test {
     return shot;
   }
 
+  // A camera at `stage` that films into a 64 x 64 target cleared to blue.
+  engine::Camera* AddFilmingCamera(glm::vec3 stage) {
+    engine::Node* eye = world->CreateNode("TargetCamera");
+    eye->SetPosition(stage + glm::vec3(0, 0, -4));
+    auto* filming = eye->AddComponent<engine::Camera>();
+    filming->clearFlags = engine::CameraClear::SolidColor;
+    filming->backgroundColor = {0, 0, 1, 1};
+    return filming;
+  }
+
+  // A quad from `from` to `to` (window pixels) that shows a render target upright.
+  static void AddTargetQuad(engine::UiDrawList& ui, engine::Texture* target, glm::vec2 from, glm::vec2 to) {
+    const glm::vec4 white{1, 1, 1, 1};
+    const float* uv = engine::Texture::kRenderTargetUv;
+    const engine::UiVertex quad[4] = {{{from.x, from.y}, {uv[0], uv[1]}, white},
+                                      {{to.x, from.y}, {uv[2], uv[1]}, white},
+                                      {{to.x, to.y}, {uv[2], uv[3]}, white},
+                                      {{from.x, to.y}, {uv[0], uv[3]}, white}};
+    ui.AddQuad(target, quad);
+  }
+
   // A 16-texel "glyph" whose ink is the middle 8 x 8 texels.
   static engine::Texture SquareGlyph() {
     std::vector<uint8_t> px(16 * 16, 0);
@@ -526,22 +547,12 @@ TEST_F(GuiRenderTest, CameraDrawsIntoARenderTargetThatTheUiShowsUpright) {
       ->SetPosition(stage + glm::vec3(0, -0.7f, 0));
   world->CreateNode("high")->AddComponent<engine::MeshRenderer>(box, red)->node()->SetPosition(
       stage + glm::vec3(0, 0.7f, 0));
-  engine::Node* eye = world->CreateNode("TargetCamera");
-  eye->SetPosition(stage + glm::vec3(0, 0, -4));
-  auto* filming = eye->AddComponent<engine::Camera>();
-  filming->clearFlags = engine::CameraClear::SolidColor;
-  filming->backgroundColor = {0, 0, 1, 1};
+  engine::Camera* filming = AddFilmingCamera(stage);
   filming->targetTexture = engine::Texture::RenderTarget("film", 64, 64);
   EXPECT_EQ(engine::Camera::main(), camera) << "a camera with a target is never the main one";
 
   engine::UiDrawList ui;
-  const glm::vec4 white{1, 1, 1, 1};
-  const float* uv = engine::Texture::kRenderTargetUv;
-  const engine::UiVertex quad[4] = {{{20, 20}, {uv[0], uv[1]}, white},
-                                    {{120, 20}, {uv[2], uv[1]}, white},
-                                    {{120, 120}, {uv[2], uv[3]}, white},
-                                    {{20, 120}, {uv[0], uv[3]}, white}};
-  ui.AddQuad(filming->targetTexture.get(), quad);
+  AddTargetQuad(ui, filming->targetTexture.get(), {20, 20}, {120, 120});
   const UiShot shot = DrawUi(ui);
   EXPECT_TRUE(Near(shot.At(70, 50), {1, 0, 0, 1}, 2)) << "the high box shows at the top";
   EXPECT_TRUE(Near(shot.At(70, 90), {0, 1, 0, 1}, 2)) << "the low box shows at the bottom";
@@ -555,7 +566,7 @@ TEST_F(GuiRenderTest, CameraDrawsIntoARenderTargetThatTheUiShowsUpright) {
   filming->SetEnabled(false);
   DrawUi(ui);
   EXPECT_EQ(filming->targetTexture->gpuHandle, 0u);
-  ui.AddQuad(filming->targetTexture.get(), quad);
+  AddTargetQuad(ui, filming->targetTexture.get(), {20, 20}, {120, 120});
   filming->SetEnabled(true);
   const UiShot again = DrawUi(ui);
   EXPECT_NE(filming->targetTexture->gpuHandle, 0u);
@@ -577,22 +588,12 @@ TEST_F(GuiRenderTest, ARenderTargetsDepthSortsBoxesThroughOneAnotherAt16And24Bit
   turned->AddComponent<engine::MeshRenderer>(box, green);
   turned->SetPosition(stage);
   turned->SetEulerAngles({0, 45, 0});
-  engine::Node* eye = world->CreateNode("TargetCamera");
-  eye->SetPosition(stage + glm::vec3(0, 0, -4));
-  auto* filming = eye->AddComponent<engine::Camera>();
-  filming->clearFlags = engine::CameraClear::SolidColor;
-  filming->backgroundColor = {0, 0, 1, 1};
+  engine::Camera* filming = AddFilmingCamera(stage);
   for (const int bits : {24, 16}) {
     filming->targetTexture = engine::Texture::RenderTarget("film", 64, 64, bits);
     EXPECT_EQ(filming->targetTexture->targetDepthBits(), bits);
     engine::UiDrawList ui;
-    const glm::vec4 white{1, 1, 1, 1};
-    const float* uv = engine::Texture::kRenderTargetUv;
-    const engine::UiVertex quad[4] = {{{0, 0}, {uv[0], uv[1]}, white},
-                                      {{128, 0}, {uv[2], uv[1]}, white},
-                                      {{128, 128}, {uv[2], uv[3]}, white},
-                                      {{0, 128}, {uv[0], uv[3]}, white}};
-    ui.AddQuad(filming->targetTexture.get(), quad);
+    AddTargetQuad(ui, filming->targetTexture.get(), {0, 0}, {128, 128});
     const UiShot shot = DrawUi(ui);
     EXPECT_TRUE(Near(shot.At(64, 64), {0, 1, 0, 1}, 2)) << bits << " bits: the turned box's edge in front";
     for (const float x : {56.0f, 72.0f})
