@@ -103,6 +103,13 @@ class GuiRenderTest : public ::testing::Test {
     return shot;
   }
 
+  // An unlit, untextured material of one colour.
+  static engine::MaterialPtr UnlitColor(glm::vec4 color) {
+    auto m = engine::Material::Create("Unlit/Color");
+    m->SetColor(color);
+    return m;
+  }
+
   // A camera at `stage` that films into a 64 x 64 target cleared to blue.
   engine::Camera* AddFilmingCamera(glm::vec3 stage) {
     engine::Node* eye = world->CreateNode("TargetCamera");
@@ -204,8 +211,7 @@ TEST_F(GuiRenderTest, ABackgroundCoversWhatTheLastFrameLeft) {
 }
 
 TEST_F(GuiRenderTest, InstancedBatchDrawsEveryInstance) {
-  auto mat = engine::Material::Create("Unlit/Color");
-  mat->SetColor({1, 1, 1, 1});
+  auto mat = UnlitColor({1, 1, 1, 1});
   mat->SetEnableInstancing(true);
   auto box = engine::primitives::Box({0.5f, 0.5f, 0.5f});
   // A row of boxes across the screen: one draw call must paint all of them.
@@ -282,8 +288,7 @@ TEST_F(GuiRenderTest, ShadersWithOneSourceShareAProgramAndKeepTheirMaterials) {
   Draw();
   const int all = gl.programCount();
   EXPECT_EQ(all, 8) << "lit and unlit, each with an untextured twin, the sky and three for the UI";
-  auto unlit = engine::Material::Create("Unlit/Color");
-  unlit->SetColor({1, 0, 1, 1});
+  auto unlit = UnlitColor({1, 0, 1, 1});
   world->CreateNode("late")->AddComponent<engine::MeshRenderer>(box, unlit)->node()->SetPosition({0, -1, 0});
   img = Draw();
   EXPECT_TRUE(Near(at(img, {0, -1, 0}), {1, 0, 1, 1}, 3)) << "built after the compiler was released";
@@ -535,10 +540,8 @@ TEST_F(GuiRenderTest, AtlasPagesHoldEachImageFramedByItsEdgesAndComeBackWhenTheG
 TEST_F(GuiRenderTest, CameraDrawsIntoARenderTargetThatTheUiShowsUpright) {
   // Far from the window camera's view: a green box low in the target camera's picture and a
   // red one high in it, so a picture shown upside down would swap them.
-  auto green = engine::Material::Create("Unlit/Color");
-  green->SetColor({0, 1, 0, 1});
-  auto red = engine::Material::Create("Unlit/Color");
-  red->SetColor({1, 0, 0, 1});
+  auto green = UnlitColor({0, 1, 0, 1});
+  auto red = UnlitColor({1, 0, 0, 1});
   auto box = engine::primitives::Box({0.8f, 0.8f, 0.8f});
   const glm::vec3 stage{0, 500, 0};
   world->CreateNode("low")
@@ -577,10 +580,8 @@ TEST_F(GuiRenderTest, CameraDrawsIntoARenderTargetThatTheUiShowsUpright) {
 // Two boxes through one another: where each shows depends on the target's depth buffer alone,
 // whichever draws first. The middle is the turned box's edge, the sides the square box's face.
 TEST_F(GuiRenderTest, ARenderTargetsDepthSortsBoxesThroughOneAnotherAt16And24Bits) {
-  auto red = engine::Material::Create("Unlit/Color");
-  red->SetColor({1, 0, 0, 1});
-  auto green = engine::Material::Create("Unlit/Color");
-  green->SetColor({0, 1, 0, 1});
+  auto red = UnlitColor({1, 0, 0, 1});
+  auto green = UnlitColor({0, 1, 0, 1});
   auto box = engine::primitives::Box({0.8f, 0.8f, 0.8f});
   const glm::vec3 stage{0, 500, 0};
   world->CreateNode("square")->AddComponent<engine::MeshRenderer>(box, red)->node()->SetPosition(stage);
