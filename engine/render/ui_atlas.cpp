@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/time.h"
+
 namespace engine {
 namespace {
 // Sprite pages start small (the interface's images are small) and glyph pages with room for
@@ -67,7 +69,22 @@ UiAtlas::UiAtlas()
       white_("ui-atlas:white", kWhiteSide, kWhiteSide,
              std::vector<uint8_t>(static_cast<std::size_t>(kWhiteSide * kWhiteSide * 4), 255)) {}
 
+std::shared_ptr<UiAtlas> UiAtlas::Shared() {
+  static std::weak_ptr<UiAtlas> shared;
+  std::shared_ptr<UiAtlas> atlas = shared.lock();
+  if (!atlas) {
+    atlas = std::make_shared<UiAtlas>();
+    atlas->oncePerFrame_ = true;
+    shared = atlas;
+  }
+  return atlas;
+}
+
 void UiAtlas::BeginFrame() {
+  if (oncePerFrame_) {
+    if (Time::frameCount() == begunFrame_) return;
+    begunFrame_ = Time::frameCount();
+  }
   ++frame_;
   // A new or released atlas lays itself out when something is first placed in it.
   if (sprites_.size.x == 0) return;

@@ -10,7 +10,11 @@
 // What cannot be placed (a render target, too large, nearest-filtered, or a full page) draws from its own
 // texture as before; after such a miss the pages are laid out anew at the start of the next
 // frame, larger while they can grow, so the regions of one frame never move under it.
+// Every canvas draws through one shared atlas (Shared): the interface and the full-screen
+// video over it then hold one set of pages between them, and a canvas that comes back finds
+// its fonts still on the glyph page, with nothing to bake again.
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include <glm/glm.hpp>
@@ -33,12 +37,17 @@ class UiAtlas {
   UiAtlas(const UiAtlas&) = delete;
   UiAtlas& operator=(const UiAtlas&) = delete;
 
+  // The atlas the canvases share: made when the first asks, gone (pages and all) with the
+  // last holder. Its BeginFrame counts once a frame (Time::frameCount), however many draw
+  // lists clear in it, so that no list's regions move under it within a frame.
+  static std::shared_ptr<UiAtlas> Shared();
+
   // False when the texture draws on its own. nullptr is the solid-colour texel.
   bool Place(const Texture* texture, Placement& out);
   // Called once a frame before anything is placed: lays the pages out anew after a miss or
   // when their GPU copy was lost.
   void BeginFrame();
-  // Gives both pages back to the GPU (a canvas that is switched off draws nothing). The next
+  // Gives both pages back to the GPU (nothing will draw from them for a while). The next
   // placement lays them out anew at the sizes they had.
   void Release();
 
@@ -83,6 +92,9 @@ class UiAtlas {
   int layouts_ = 0;
   int64_t frame_ = 0;
   int64_t lastLayoutFrame_ = -1000;
+  // The shared atlas's: the frame whose BeginFrame ran.
+  bool oncePerFrame_ = false;
+  uint64_t begunFrame_ = UINT64_MAX;
 };
 
 }  // namespace engine

@@ -37,8 +37,11 @@ glm::ivec4 Intersect(const glm::ivec4& a, const glm::ivec4& b) {
 }
 }  // namespace
 
+UiDrawList::UiDrawList(std::shared_ptr<UiAtlas> atlas)
+    : atlas_(atlas ? std::move(atlas) : std::make_shared<UiAtlas>()) {}
+
 void UiDrawList::Clear() {
-  if (atlasEnabled_) atlas_.BeginFrame();
+  if (atlasEnabled_) atlas_->BeginFrame();
   vertices_.clear();
   indices_.clear();
   commands_.clear();
@@ -75,7 +78,7 @@ std::size_t UiDrawList::CommandFor(Texture* texture, const glm::ivec4& clip, boo
   }
   Command c;
   c.texture = texture;
-  c.glyphs = !outlined && texture == &atlas_.spritePage() ? &atlas_.glyphPage() : nullptr;
+  c.glyphs = !outlined && texture == &atlas_->spritePage() ? &atlas_->glyphPage() : nullptr;
   c.outlined = outlined;
   c.clip = clip;
   c.firstIndex = static_cast<uint32_t>(indices_.size());
@@ -164,8 +167,8 @@ void UiDrawList::AddOutlinedQuad(Texture* font, const UiVertex (&corners)[4]) {
   Texture* drawn = font;
   UiAtlas::Placement place;
   // Only the coverage page will do: the text program reads nothing else.
-  if (atlasEnabled_ && atlas_.Place(font, place) && place.offset.x >= UiAtlas::kGlyphPageU) {
-    drawn = &atlas_.glyphPage();
+  if (atlasEnabled_ && atlas_->Place(font, place) && place.offset.x >= UiAtlas::kGlyphPageU) {
+    drawn = &atlas_->glyphPage();
     const glm::vec2 offset = place.offset - glm::vec2(UiAtlas::kGlyphPageU, 0.0f);
     for (UiVertex& v : q) {
       v.uv = offset + v.uv * place.scale;
@@ -232,8 +235,8 @@ void UiDrawList::AddTriangles(Texture* texture, const UiVertex* vertices, uint32
       for (const UiVertex& v : scratch_)
         inside = inside && v.uv.x >= -kSlack && v.uv.x <= 1.0f + kSlack && v.uv.y >= -kSlack &&
                  v.uv.y <= 1.0f + kSlack;
-    if (inside && atlas_.Place(texture, place)) {
-      drawn = &atlas_.spritePage();
+    if (inside && atlas_->Place(texture, place)) {
+      drawn = &atlas_->spritePage();
       for (UiVertex& v : scratch_) v.uv = place.offset + glm::clamp(v.uv, 0.0f, 1.0f) * place.scale;
     }
   }

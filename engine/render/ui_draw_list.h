@@ -11,6 +11,7 @@
 // Geometry whose every corner is fully transparent is left out.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -34,6 +35,9 @@ struct UiVertex {
 
 class UiDrawList {
  public:
+  // Draws through `atlas` (UiAtlas::Shared, for canvases), or an atlas of its own.
+  explicit UiDrawList(std::shared_ptr<UiAtlas> atlas = nullptr);
+
   struct Command {
     // nullptr: solid colour (nothing sampled). For a command drawn from the atlas, its sprite page, with
     // `glyphs` its glyph page (whose vertices have u shifted by UiAtlas::kGlyphPageU).
@@ -63,7 +67,9 @@ class UiDrawList {
   const std::vector<UiVertex>& vertices() const { return vertices_; }
   const std::vector<uint32_t>& indices() const { return indices_; }
   const std::vector<Command>& commands() const { return commands_; }
-  UiAtlas& atlas() { return atlas_; }
+  UiAtlas& atlas() { return *atlas_; }
+  // How many draw lists (or other holders) draw through this one's atlas, itself included.
+  long atlasHolders() const { return atlas_.use_count(); }
   // Off: every texture draws from itself, as a command of its own (tests compare with it).
   void SetAtlasEnabled(bool on) { atlasEnabled_ = on; }
 
@@ -79,7 +85,7 @@ class UiDrawList {
   bool ClipForQuad(UiVertex (&q)[4], glm::ivec4& clip) const;
   // Cuts an axis-aligned, evenly coloured quad to `clip`; false when it is not such a quad.
   static bool ClipQuad(UiVertex (&quad)[4], const glm::ivec4& clip, bool& empty);
-  UiAtlas atlas_;
+  std::shared_ptr<UiAtlas> atlas_;
   bool atlasEnabled_ = true;
   std::vector<UiVertex> scratch_;
   std::vector<UiVertex> vertices_;

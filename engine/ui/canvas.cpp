@@ -58,9 +58,11 @@ void Canvas::OnEnable() {
 void Canvas::OnDisable() {
   Unregister(this);
   drawList_.Clear();
-  // A canvas switched off (the interface under a full-screen video has its own canvas) would
-  // otherwise keep its pages, a few megabytes on each side of the bus, while another draws.
-  drawList_.atlas().Release();
+  // The pages are a few megabytes in the driver. While another canvas shares them (the
+  // interface is switched off under the full-screen video's canvas, and back on after it),
+  // they stay: that canvas draws from them, and this one comes back to its glyphs still in
+  // place rather than baking its fonts again. A canvas alone gives them back.
+  if (drawList_.atlasHolders() <= 1) drawList_.atlas().Release();
   // The renderer must not read this list after the canvas is gone.
   if (Renderer* r = Renderer::Current()) r->SetUiDrawList(nullptr);
 }

@@ -10,7 +10,9 @@
 // width, instead of one axis being squeezed: anchored layouts stay readable on all of them.
 //
 // The renderer draws one UI list: the canvas hands it its own every frame (the game has one
-// canvas; with several, the last to run its LateUpdate is the one shown).
+// canvas; with several, the last to run its LateUpdate is the one shown). Every canvas's list
+// draws through the one shared UiAtlas, so canvases that take turns (the interface and the
+// full-screen video over it) keep one set of pages between them.
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -78,7 +80,7 @@ class Canvas : public Behaviour<Canvas> {
   float safeTop_ = -1.0f;
   float safeBottom_ = -1.0f;
   int sortOrder_ = 0;
-  UiDrawList drawList_;
+  UiDrawList drawList_{UiAtlas::Shared()};
 };
 
 }  // namespace engine

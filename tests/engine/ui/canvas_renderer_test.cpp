@@ -68,7 +68,7 @@ std::vector<uint8_t> Ramp(std::size_t bytes) {
   return px;
 }
 
-// Switched off, a canvas gives its atlas pages back; switched on again, it lays them out at
+// Switched off, a canvas alone gives its atlas pages back; switched on again, it lays them out at
 // the sizes they had grown to and writes every region again, and a font-like texture whose
 // pixels left the CPU after the first write is made again from its source.
 TEST_F(CanvasRendererTest, ASwitchedOffCanvasGivesItsAtlasPagesBackAndMakesThemAgain) {
@@ -115,6 +115,101 @@ TEST_F(CanvasRendererTest, ASwitchedOffCanvasGivesItsAtlasPagesBackAndMakesThemA
   const glm::vec2 uv = list.vertices()[8].uv - glm::vec2(engine::UiAtlas::kGlyphPageU, 0.0f);
   const engine::Texture& page = atlas.glyphPage();
   EXPECT_EQ(*glyphPage.Texel(page, uv + 0.5f / glm::vec2(page.width(), page.height())), Ramp(1)[0]);
+}
+
+// The interface and the full-screen video over it take turns, each on a canvas of its own: they
+// draw from one set of pages, and the interface comes back to its glyphs still in place, with
+// no font baked again and nothing written again.
+TEST_F(CanvasRendererTest, CanvasesTakingTurnsShareOnePairOfPagesAndBakeNothingAgain) {
+  int bakes = 0;
+  engine::Texture glyphs("glyphs", 64, 64, Ramp(64 * 64), true, engine::TextureFormat::Alpha8);
+  glyphs.SetPixelSource([&bakes] {
+    ++bakes;
+    return Ramp(64 * 64);
+  });
+  engine::Texture image("image", 40, 40, Ramp(40 * 40 * 4));
+  const auto show = [](engine::Node* under, engine::Texture* t) {
+    engine::RectTransform* box = engine::RectTransform::Create(under, "Box");
+    box->SetSizeDelta({100, 100});
+    box->node()->AddComponent<Picture>()->texture = t;
+  };
+  show(root, &glyphs);
+  show(root, &image);
+  engine::Node* videoRoot = world.CreateNode("Video");
+  auto* video = videoRoot->AddComponent<engine::Canvas>();
+  video->SetSortOrder(100);
+  show(videoRoot, &glyphs);
+  video->SetEnabled(false);
+
+  engine::UiAtlas& atlas = canvas->drawList().atlas();
+  ASSERT_EQ(&video->drawList().atlas(), &atlas);
+  // Each frame the "GPU" takes what was queued, as the GL backend does when it binds a page.
+  testing_support::PretendGpu sprites, glyphPage;
+  const auto frame = [&] {
+    world.Frame(1.0f / 60.0f);
+    sprites.Take(atlas.spritePage());
+    glyphPage.Take(atlas.glyphPage());
+  };
+  frame();
+  frame();
+  ASSERT_EQ(canvas->drawList().commands().size(), 1u);
+  // The pretend GPU reads the pixels after the frame has let them go: it bakes them once.
+  const int firstBakes = bakes;
+  const int layouts = atlas.layouts();
+  const uint64_t spriteId = atlas.spritePage().id(), glyphId = atlas.glyphPage().id();
+
+  // The video covers the interface, and goes again.
+  canvas->SetEnabled(false);
+  video->SetEnabled(true);
+  frame();
+  EXPECT_EQ(renderer.lastFrame().ui, &video->drawList());
+  ASSERT_EQ(video->drawList().commands().size(), 1u);
+  EXPECT_EQ(video->drawList().commands()[0].glyphs, &atlas.glyphPage());
+  EXPECT_TRUE(glyphPage.written.empty()) << "its glyphs were on the page already";
+  video->SetEnabled(false);
+  canvas->SetEnabled(true);
+  frame();
+  EXPECT_EQ(renderer.lastFrame().ui, &canvas->drawList());
+  EXPECT_TRUE(sprites.written.empty());
+  EXPECT_TRUE(glyphPage.written.empty());
+
+  EXPECT_EQ(atlas.layouts(), layouts);
+  EXPECT_EQ(atlas.spritePage().id(), spriteId);
+  EXPECT_EQ(atlas.glyphPage().id(), glyphId);
+  EXPECT_EQ(bakes, firstBakes);
+  const glm::vec2 uv = canvas->drawList().vertices()[0].uv - glm::vec2(engine::UiAtlas::kGlyphPageU, 0.0f);
+  const engine::Texture& page = atlas.glyphPage();
+  EXPECT_EQ(*glyphPage.Texel(page, uv + 0.5f / glm::vec2(page.width(), page.height())), Ramp(1)[0]);
+}
+
+// Two lists on one shared atlas in one frame: the second's start of frame neither drops what
+// the first queued (only one of them may be drawn, and its page write serves both) nor lays
+// the pages out under the first's regions.
+TEST_F(CanvasRendererTest, TheSharedAtlasStartsItsFrameOnceHoweverManyListsClear) {
+  engine::UiDrawList first(engine::UiAtlas::Shared()), second(engine::UiAtlas::Shared());
+  engine::UiAtlas& atlas = first.atlas();
+  ASSERT_EQ(&second.atlas(), &atlas);
+  engine::Texture small("small", 16, 16, Ramp(16 * 16 * 4));
+  engine::Texture huge("huge", 1000, 1000, Ramp(1000 * 1000 * 4));
+  const engine::UiVertex quad[4] = {{{0, 0}, {0, 0}, glm::vec4(1)},
+                                    {{10, 0}, {1, 0}, glm::vec4(1)},
+                                    {{10, 10}, {1, 1}, glm::vec4(1)},
+                                    {{0, 10}, {0, 1}, glm::vec4(1)}};
+  world.Frame(1.0f / 60.0f);
+  first.Clear();
+  first.AddQuad(&small, quad);
+  first.AddQuad(&huge, quad);  // does not fit the first sprite page: a miss
+  const int layouts = atlas.layouts();
+  const std::size_t queued = atlas.spritePage().pendingWrites().size();
+  second.Clear();
+  EXPECT_EQ(atlas.layouts(), layouts);
+  EXPECT_EQ(atlas.spritePage().pendingWrites().size(), queued);
+  // The next frame lays the pages out, larger, once.
+  world.Frame(1.0f / 60.0f);
+  first.Clear();
+  second.Clear();
+  EXPECT_EQ(atlas.layouts(), layouts + 1);
+  EXPECT_GT(atlas.spritePage().width() * atlas.spritePage().height(), 512 * 512);
 }
 
 }  // namespace
