@@ -871,8 +871,10 @@ void GlBackend::DrawUi(const RenderFrame& frame) {
   // Clips are in window pixels from the top; the scissor wants drawable pixels from the bottom.
   const glm::vec2 scale = glm::vec2(frame.drawableSize) / glm::vec2(frame.windowSize);
   bool scissor = false;
-  for (const UiDrawList::Command& c : ui->commands()) {
-    if (c.indexCount == 0) continue;
+  for (std::size_t i = frame.uiFirstCommand; i < ui->commands().size(); ++i) {
+    const UiDrawList::Command& c = ui->commands()[i];
+    uint32_t first = 0, count = 0;
+    if (!frame.UiIndices(i, first, count)) continue;
     if (c.clip.z > 0) {
       if (!scissor) glEnable(GL_SCISSOR_TEST);
       scissor = true;
@@ -889,8 +891,8 @@ void GlBackend::DrawUi(const RenderFrame& frame) {
     if (!UseUiProgram(c, frame)) continue;
     if (c.glyphs) BindGlyphTexture(c.glyphs);
     if (c.texture) BindTexture(c.texture);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
-                   Offset(static_cast<std::size_t>(c.firstIndex) * sizeof(uint32_t)));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   Offset(static_cast<std::size_t>(first) * sizeof(uint32_t)));
   }
   if (scissor) glDisable(GL_SCISSOR_TEST);
 }

@@ -3,6 +3,7 @@
 // by a backend — camera passes, draw commands, per-instance data and the streamed vertices
 // of sprites, particles and trails. The renderer keeps one and clears it each frame, so its
 // buffers are reused. Backends only read it.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -67,10 +68,12 @@ struct CameraPass {
 };
 
 struct RenderFrame {
+  static constexpr glm::vec4 kDefaultClearColor{0.0f, 0.0f, 0.0f, 1.0f};
+
   glm::ivec2 drawableSize{0};
   glm::ivec2 windowSize{0};
   // Cleared to before any camera draws (what shows where no camera does).
-  glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+  glm::vec4 clearColor = kDefaultClearColor;
   Lighting lighting;
   std::vector<CameraPass> passes;
   std::vector<DrawCommand> commands;
@@ -78,6 +81,19 @@ struct RenderFrame {
   std::vector<DynamicVertex> dynamicVertices;
   std::vector<uint32_t> dynamicIndices;
   const UiDrawList* ui = nullptr;
+  // Where the UI's drawing starts: when an opaque quad hides the whole window, the frame is
+  // cleared to its colour instead, and only what the list draws after it is drawn.
+  std::size_t uiFirstCommand = 0;
+  uint32_t uiSkippedIndices = 0;  // of command uiFirstCommand, from its start
+
+  // The indices of UI command `i` that are drawn this frame; false when none are.
+  bool UiIndices(std::size_t i, uint32_t& first, uint32_t& count) const {
+    const UiDrawList::Command& c = ui->commands()[i];
+    const uint32_t skipped = i < uiFirstCommand ? c.indexCount : i == uiFirstCommand ? uiSkippedIndices : 0;
+    first = c.firstIndex + skipped;
+    count = c.indexCount - skipped;
+    return count > 0;
+  }
 
   void Reset() {
     passes.clear();
@@ -86,6 +102,9 @@ struct RenderFrame {
     dynamicVertices.clear();
     dynamicIndices.clear();
     ui = nullptr;
+    clearColor = kDefaultClearColor;
+    uiFirstCommand = 0;
+    uiSkippedIndices = 0;
   }
 };
 

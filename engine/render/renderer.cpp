@@ -106,8 +106,19 @@ void Renderer::BuildFrame() {
   });
   stats_.visibleRenderers = 0;
   stats_.skippedRenderers = 0;
-  for (const Camera* c : cameras_) BuildPass(*c);
+  const UiDrawList::Cover* cover = nullptr;
+  if (ui_ && settings.skipCoveredCameras)
+    cover = ui_->LastCoverOf(glm::vec4(0.0f, 0.0f, glm::vec2(frame_.windowSize)));
+  // Render targets are still drawn under a cover: the UI above it may show them.
+  for (const Camera* c : cameras_)
+    if (!cover || c->targetTexture) BuildPass(*c);
   if (ui_ && !ui_->commands().empty()) frame_.ui = ui_;
+  if (cover) {
+    // Clearing to the cover's colour is the cover: opaque, it replaced every pixel alike.
+    frame_.clearColor = cover->color;
+    frame_.uiFirstCommand = cover->command;
+    frame_.uiSkippedIndices = cover->offset + 6;
+  }
 }
 
 void Renderer::BuildLighting() {
@@ -530,10 +541,11 @@ void Renderer::CountStats() {
     }
   }
   if (frame_.ui) {
-    for (const UiDrawList::Command& c : frame_.ui->commands()) {
-      if (c.indexCount == 0) continue;
+    for (std::size_t i = 0; i < frame_.ui->commands().size(); ++i) {
+      uint32_t first = 0, count = 0;
+      if (!frame_.UiIndices(i, first, count)) continue;
       ++stats_.drawCalls;
-      stats_.triangles += static_cast<int>(c.indexCount / 3);
+      stats_.triangles += static_cast<int>(count / 3);
     }
   }
 }

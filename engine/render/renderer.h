@@ -34,6 +34,9 @@ class Renderer : public Subsystem {
     glm::vec3 skyAmbient{0.36f, 0.37f, 0.42f};
     glm::vec3 groundAmbient{0.20f, 0.19f, 0.18f};
     bool frustumCulling = true;
+    // Cameras drawing into the window are left out while an opaque UI quad covers it whole
+    // (a loading screen): nothing of them could show. Off only to compare pictures.
+    bool skipCoveredCameras = true;
   };
 
   struct Stats {

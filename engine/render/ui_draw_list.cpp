@@ -23,6 +23,13 @@ glm::vec4 BoundsOf(const UiVertex* v, uint32_t count) {
   return {lo, hi};
 }
 
+// Corners top-left, top-right, bottom-right, bottom-left, axis-aligned, of one colour.
+bool IsFlatRectangle(const UiVertex* q) {
+  const bool axisAligned = q[0].position.y == q[1].position.y && q[2].position.y == q[3].position.y &&
+                           q[0].position.x == q[3].position.x && q[1].position.x == q[2].position.x;
+  return axisAligned && q[0].color == q[1].color && q[0].color == q[2].color && q[0].color == q[3].color;
+}
+
 float QuadArea(const UiVertex* q) {
   const glm::vec2 a = q[2].position - q[0].position, b = q[3].position - q[1].position;
   return 0.5f * std::fabs(a.x * b.y - a.y * b.x);
@@ -45,7 +52,15 @@ void UiDrawList::Clear() {
   vertices_.clear();
   indices_.clear();
   commands_.clear();
+  covers_.clear();
   clipStack_.clear();
+}
+
+const UiDrawList::Cover* UiDrawList::LastCoverOf(const glm::vec4& area) const {
+  for (auto it = covers_.rbegin(); it != covers_.rend(); ++it)
+    if (it->rect.x <= area.x && it->rect.y <= area.y && it->rect.z >= area.z && it->rect.w >= area.w)
+      return &*it;
+  return nullptr;
 }
 
 void UiDrawList::PushClip(const glm::ivec4& rect) {
@@ -106,13 +121,9 @@ void UiDrawList::Append(std::size_t at, const UiVertex* vertices, uint32_t verte
 }
 
 bool UiDrawList::ClipQuad(UiVertex (&q)[4], const glm::ivec4& clip, bool& empty) {
-  // Corners top-left, top-right, bottom-right, bottom-left, with uv and colour following.
-  const bool axisAligned = q[0].position.y == q[1].position.y && q[2].position.y == q[3].position.y &&
-                           q[0].position.x == q[3].position.x && q[1].position.x == q[2].position.x;
   const bool uvAligned =
       q[0].uv.y == q[1].uv.y && q[2].uv.y == q[3].uv.y && q[0].uv.x == q[3].uv.x && q[1].uv.x == q[2].uv.x;
-  const bool flat = q[0].color == q[1].color && q[0].color == q[2].color && q[0].color == q[3].color;
-  if (!axisAligned || !uvAligned || !flat) return false;
+  if (!IsFlatRectangle(q) || !uvAligned) return false;
   // Along one axis: the span [a, b] (either way round) with coordinates ua, ub, cut to [lo, hi].
   const auto cut = [&](float& a, float& b, float& ua, float& ub, float lo, float hi) {
     const float from = std::min(a, b), to = std::max(a, b);
@@ -240,7 +251,12 @@ void UiDrawList::AddTriangles(Texture* texture, const UiVertex* vertices, uint32
       for (UiVertex& v : scratch_) v.uv = place.offset + glm::clamp(v.uv, 0.0f, 1.0f) * place.scale;
     }
   }
-  const std::size_t at = CommandFor(drawn, clip, false, BoundsOf(scratch_.data(), vertexCount));
+  const glm::vec4 bounds = BoundsOf(scratch_.data(), vertexCount);
+  const std::size_t at = CommandFor(drawn, clip, false, bounds);
+  // Only a quad that needs no blending and no scissor hides what is under it whole: solid,
+  // opaque at every corner, one colour, its own rectangle.
+  if (solidApart && clip.z == 0 && IsFlatRectangle(scratch_.data()) && scratch_[0].color.a >= 1.0f)
+    covers_.push_back({at, commands_[at].indexCount, bounds, scratch_[0].color});
   Append(at, scratch_.data(), vertexCount, indices, quad ? 6 : indexCount);
 }
 

@@ -8,7 +8,8 @@
 // and so does a large solid-colour quad (a veil), which then needs no texture at all, and a
 // run of outlined glyphs, which draws through the text program. Geometry that overlaps
 // nothing drawn since an earlier command like its own joins that command instead.
-// Geometry whose every corner is fully transparent is left out.
+// Geometry whose every corner is fully transparent is left out. Large opaque solid quads are
+// noted as covers, so the renderer can leave out what lies hidden under one that fills the screen.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -52,6 +53,15 @@ class UiDrawList {
     glm::vec4 bounds{0.0f};  // of its geometry in window pixels: min x, min y, max x, max y
   };
 
+  // An opaque, evenly coloured, unclipped solid quad: whatever was drawn before it beneath
+  // `rect` cannot be seen. Its six indices start `offset` indices into command `command`.
+  struct Cover {
+    std::size_t command = 0;
+    uint32_t offset = 0;
+    glm::vec4 rect{0.0f};  // min x, min y, max x, max y in window pixels
+    glm::vec4 color{0.0f};
+  };
+
   void Clear();
   void PushClip(const glm::ivec4& rect);  // intersected with the current clip
   void PopClip();
@@ -67,6 +77,8 @@ class UiDrawList {
   const std::vector<UiVertex>& vertices() const { return vertices_; }
   const std::vector<uint32_t>& indices() const { return indices_; }
   const std::vector<Command>& commands() const { return commands_; }
+  // The last cover that hides the whole of `area` (min x, min y, max x, max y), or nullptr.
+  const Cover* LastCoverOf(const glm::vec4& area) const;
   UiAtlas& atlas() { return *atlas_; }
   // How many draw lists (or other holders) draw through this one's atlas, itself included.
   long atlasHolders() const { return atlas_.use_count(); }
@@ -91,6 +103,7 @@ class UiDrawList {
   std::vector<UiVertex> vertices_;
   std::vector<uint32_t> indices_;
   std::vector<Command> commands_;
+  std::vector<Cover> covers_;
   std::vector<glm::ivec4> clipStack_;
 };
 

@@ -577,6 +577,59 @@ TEST_F(GuiRenderTest, CameraDrawsIntoARenderTargetThatTheUiShowsUpright) {
     EXPECT_EQ(again.At(x, y), shot.At(x, y)) << "at " << x << ", " << y;
 }
 
+// A loading screen's opaque layer: the window's cameras under it are left out and the frame
+// is cleared to its colour, and the picture must be the very one drawing them all would give,
+// render targets shown above the layer and what blends over it included.
+TEST_F(GuiRenderTest, AnOpaqueLayerOverTheWindowGivesThePictureOfDrawingEverything) {
+  auto ballMat = engine::Material::Create("Custom/self-illumni-spec");
+  ballMat->SetColor(kBallColor);
+  world->CreateNode("Ball")->AddComponent<engine::MeshRenderer>(engine::primitives::Sphere(1.0f, 48, 24),
+                                                                ballMat);
+  const glm::vec3 stage{0, 500, 0};
+  world->CreateNode("Boxed")
+      ->AddComponent<engine::MeshRenderer>(engine::primitives::Box(), UnlitColor({1, 0, 0, 1}))
+      ->node()
+      ->SetPosition(stage);
+  engine::Camera* filming = AddFilmingCamera(stage);
+  filming->targetTexture = engine::Texture::RenderTarget("film", 64, 64);
+  const glm::vec2 size = window->size();
+  const auto solid = [](engine::UiDrawList& ui, glm::vec2 from, glm::vec2 to, glm::vec4 c) {
+    const engine::UiVertex q[4] = {{{from.x, from.y}, {0, 0}, c},
+                                   {{to.x, from.y}, {1, 0}, c},
+                                   {{to.x, to.y}, {1, 1}, c},
+                                   {{from.x, to.y}, {0, 1}, c}};
+    ui.AddQuad(nullptr, q);
+  };
+  // Colours whose channels fall on and between 8-bit steps, where a clear and a blend could
+  // round apart.
+  const glm::vec4 colors[] = {{0.2f, 0.22f, 0.46f, 1.0f},
+                              {0.5f, 0.5f, 0.5f, 1.0f},
+                              {1.5f / 255.0f, 127.5f / 255.0f, 254.5f / 255.0f, 1.0f},
+                              {0.0f, 1.0f, 0.123456f, 1.0f}};
+  for (const glm::vec4& color : colors) {
+    SCOPED_TRACE(testing::Message() << color.r << ", " << color.g << ", " << color.b);
+    engine::UiDrawList ui;
+    ui.Clear();
+    solid(ui, {0, 0}, size, {1, 1, 1, 0.4f});
+    solid(ui, {-20, -40}, size + glm::vec2(20, 40), color);
+    AddTargetQuad(ui, filming->targetTexture.get(), {20, 20}, {120, 120});
+    solid(ui, {0, size.y * 0.5f}, size, {0.9f, 0.3f, 0.1f, 0.5f});
+    renderer->settings.skipCoveredCameras = false;
+    const UiShot everything = DrawUi(ui);
+    const int allDraws = renderer->stats().drawCalls;
+    renderer->settings.skipCoveredCameras = true;
+    const UiShot covered = DrawUi(ui);
+    EXPECT_LT(renderer->stats().drawCalls, allDraws);
+    EXPECT_TRUE(Near(covered.At(10, 10), color, 1));
+    EXPECT_TRUE(Near(covered.At(70, 70), {1, 0, 0, 1}, 2)) << "the target is filmed under the layer";
+    ASSERT_EQ(covered.image.rgba.size(), everything.image.rgba.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < covered.image.rgba.size(); ++i)
+      differing += covered.image.rgba[i] != everything.image.rgba[i];
+    EXPECT_EQ(differing, 0u) << "channels that differ from drawing everything";
+  }
+}
+
 // Two boxes through one another: where each shows depends on the target's depth buffer alone,
 // whichever draws first. The middle is the turned box's edge, the sides the square box's face.
 TEST_F(GuiRenderTest, ARenderTargetsDepthSortsBoxesThroughOneAnotherAt16And24Bits) {

@@ -249,6 +249,64 @@ TEST_F(RendererTest, UiDrawListIsDrawnAfterTheSceneAndCounted) {
   EXPECT_EQ(renderer.lastFrame().ui, &ui);
 }
 
+// A solid quad over the window from `from` to `to`, of one colour.
+void AddSolid(engine::UiDrawList& ui, glm::vec2 from, glm::vec2 to, glm::vec4 color) {
+  const engine::UiVertex quad[4] = {{{from.x, from.y}, {0, 0}, color},
+                                    {{to.x, from.y}, {1, 0}, color},
+                                    {{to.x, to.y}, {1, 1}, color},
+                                    {{from.x, to.y}, {0, 1}, color}};
+  ui.AddQuad(nullptr, quad);
+}
+
+TEST_F(RendererTest, AnOpaqueLayerOverTheWholeWindowLeavesOutTheCamerasUnderIt) {
+  AddRenderer("box", engine::primitives::Box(), InstancedMaterial({1, 0, 0, 1}));
+  engine::Node* eye = world.CreateNode("Filming");
+  eye->SetPosition({0, 500, 0});  // films nothing: its pass is empty
+  engine::Camera* filming = eye->AddComponent<engine::Camera>();
+  filming->targetTexture = engine::Texture::RenderTarget("film", 32, 32);
+  const glm::vec2 window = engine::NullBackend::kDefaultSize;
+  const glm::vec4 ink{0.2f, 0.22f, 0.46f, 1.0f};
+  struct Case {
+    const char* what;
+    glm::vec4 cover;  // min x, min y, max x, max y
+    float alpha;
+    bool hides;
+  };
+  const Case cases[] = {
+      {"opaque over the window", {0, 0, window.x, window.y}, 1.0f, true},
+      {"opaque over most of it", {0, 0, window.x, window.y - 1}, 1.0f, false},
+      {"nearly opaque over the window", {0, 0, window.x, window.y}, 0.99f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::UiDrawList ui;
+    ui.Clear();
+    AddSolid(ui, {0, 0}, {300, 300}, {1, 1, 1, 0.5f});
+    AddSolid(ui, {c.cover.x, c.cover.y}, {c.cover.z, c.cover.w}, glm::vec4(glm::vec3(ink), c.alpha));
+    AddSolid(ui, {10, 10}, {20, 20}, {1, 1, 1, 1});  // drawn over it
+    renderer.SetUiDrawList(&ui);
+    Step();
+    const engine::RenderFrame& f = renderer.lastFrame();
+    // The render target's pass stays: the interface above the layer may show its picture.
+    ASSERT_EQ(f.passes.size(), c.hides ? 1u : 2u);
+    EXPECT_EQ(f.passes.back().target, filming->targetTexture.get());
+    EXPECT_EQ(f.clearColor, c.hides ? ink : engine::RenderFrame::kDefaultClearColor);
+    // The veil and the layer share the first command, which the layer's hiding leaves empty;
+    // the small quad over it is drawn from the atlas, in a command of its own.
+    ASSERT_EQ(ui.commands().size(), 2u);
+    uint32_t first = 0, count = 0;
+    EXPECT_EQ(f.UiIndices(0, first, count), !c.hides);
+    EXPECT_EQ(count, c.hides ? 0u : 12u);
+    ASSERT_TRUE(f.UiIndices(1, first, count));
+    EXPECT_EQ(first, ui.commands()[1].firstIndex);
+    EXPECT_EQ(count, 6u);
+    // The box is left out with the window's camera.
+    EXPECT_EQ(stats().drawCalls, c.hides ? 1 : 3);
+    EXPECT_EQ(stats().triangles, c.hides ? 2 : 12 + 4 + 2);
+    renderer.SetUiDrawList(nullptr);
+  }
+}
+
 TEST_F(RendererTest, ScreenshotOnTheNullBackendFailsWithAReason) {
   render_test::LogCapture logs;
   int calls = 0;

@@ -478,3 +478,75 @@ TEST(UiDrawListTest, UnbalancedPopIsReportedNotFatal) {
 }
 
 }  // namespace
+
+// A flat quad of `color` from `from` to `to`; `corner`, where given, colours its bottom right.
+void Rect(UiDrawList& list, engine::Texture* tex, glm::vec2 from, glm::vec2 to, glm::vec4 color,
+          glm::vec4 corner = glm::vec4(-1)) {
+  const glm::vec4 last = corner.x >= 0 ? corner : color;
+  const UiVertex c[4] = {{{from.x, from.y}, {0, 0}, color},
+                         {{to.x, from.y}, {1, 0}, color},
+                         {{to.x, to.y}, {1, 1}, last},
+                         {{from.x, to.y}, {0, 1}, color}};
+  list.AddQuad(tex, c);
+}
+
+TEST(UiDrawListTest, OnlyAnOpaqueUnclippedSolidRectangleCoversAnArea) {
+  const glm::vec4 screen{0, 0, 540, 960};
+  const glm::vec4 ink{0.2f, 0.22f, 0.46f, 1.0f};
+  engine::Texture image = MakeTexture("image");
+  struct Case {
+    const char* what;
+    glm::vec2 from, to;
+    glm::vec4 color;
+    engine::Texture* texture;
+    glm::ivec4 clip;  // width 0: none
+    glm::vec4 corner;
+    bool covers;
+  };
+  const Case cases[] = {
+      {"opaque, the whole screen", {0, 0}, {540, 960}, ink, nullptr, {}, glm::vec4(-1), true},
+      {"overhanging every edge", {-10, -200}, {600, 1160}, ink, nullptr, {}, glm::vec4(-1), true},
+      {"a pixel short at the bottom", {0, 0}, {540, 959}, ink, nullptr, {}, glm::vec4(-1), false},
+      {"nearly opaque", {0, 0}, {540, 960}, {0.2f, 0.22f, 0.46f, 0.99f}, nullptr, {}, glm::vec4(-1), false},
+      {"textured", {0, 0}, {540, 960}, ink, &image, {}, glm::vec4(-1), false},
+      {"clipped to the top half", {0, 0}, {540, 960}, ink, nullptr, {0, 0, 540, 480}, glm::vec4(-1), false},
+      {"clipped to a clip as large", {0, 0}, {540, 960}, ink, nullptr, {0, 0, 540, 960}, glm::vec4(-1), true},
+      {"a corner of another colour", {0, 0}, {540, 960}, ink, nullptr, {}, {1, 1, 1, 1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UiDrawList list;
+    list.Clear();
+    Rect(list, nullptr, {10, 10}, {300, 300}, {1, 0, 0, 0.5f});  // a veil beneath, in the same command
+    if (c.clip.z > 0) list.PushClip(c.clip);
+    Rect(list, c.texture, c.from, c.to, c.color, c.corner);
+    if (c.clip.z > 0) list.PopClip();
+    Quad(list, &image);  // drawn over it
+    const UiDrawList::Cover* cover = list.LastCoverOf(screen);
+    ASSERT_EQ(cover != nullptr, c.covers);
+    if (!cover) continue;
+    EXPECT_EQ(cover->color, ink);
+    // Its own six indices, after the veil's, in the command they share.
+    ASSERT_EQ(cover->command, 0u);
+    EXPECT_EQ(cover->offset, 6u);
+    const UiDrawList::Command& cmd = list.commands()[cover->command];
+    EXPECT_EQ(list.vertices()[list.indices()[cmd.firstIndex + cover->offset]].position, c.from);
+  }
+}
+
+TEST(UiDrawListTest, TheLastCoverOfAnAreaIsTheOneFoundAndAClearForgetsIt) {
+  UiDrawList list;
+  list.Clear();
+  engine::Texture image = MakeTexture("image");
+  Rect(list, nullptr, {0, 0}, {540, 960}, {1, 0, 0, 1});
+  Quad(list, &image);
+  Rect(list, nullptr, {0, 0}, {540, 960}, {0, 1, 0, 1});
+  Rect(list, nullptr, {0, 0}, {400, 400}, {0, 0, 1, 1});  // covers less than the screen
+  const UiDrawList::Cover* cover = list.LastCoverOf({0, 0, 540, 960});
+  ASSERT_NE(cover, nullptr);
+  EXPECT_EQ(cover->color, glm::vec4(0, 1, 0, 1));
+  EXPECT_EQ(cover->command, 2u);
+  EXPECT_EQ(list.LastCoverOf({0, 0, 300, 300})->color, glm::vec4(0, 0, 1, 1));
+  list.Clear();
+  EXPECT_EQ(list.LastCoverOf({0, 0, 540, 960}), nullptr);
+}
