@@ -196,6 +196,21 @@ bool Pack(const AtlasRecipe& r, std::vector<stbtt_packedchar>& packed, std::vect
   return true;
 }
 
+// A font file's bytes, read once for every font baked from it while any of them lives (the
+// titles' rim fonts are the text font's file again): stb_truetype reads them in place.
+std::shared_ptr<const std::vector<unsigned char>> SharedFileData(const std::string& path,
+                                                                 std::string& error) {
+  static std::mutex mutex;
+  static std::map<std::string, std::weak_ptr<const std::vector<unsigned char>>> files;
+  std::lock_guard lock(mutex);
+  std::weak_ptr<const std::vector<unsigned char>>& entry = files[path];
+  if (auto data = entry.lock()) return data;
+  auto data = std::make_shared<std::vector<unsigned char>>();
+  if (!ReadWholeFile(path, *data, error)) return nullptr;
+  entry = data;
+  return data;
+}
+
 std::mutex gCacheMutex;
 struct CacheEntry {
   std::weak_ptr<Font> font;
@@ -264,8 +279,8 @@ std::shared_ptr<Font> Font::Load(const std::string& path, const FontOptions& opt
 
 bool Font::Bake(const FontOptions& options) {
   auto impl = std::make_unique<Impl>();
-  auto data = std::make_shared<std::vector<unsigned char>>();
-  if (!ReadWholeFile(path_, *data, bakeError_)) return false;
+  const std::shared_ptr<const std::vector<unsigned char>> data = SharedFileData(path_, bakeError_);
+  if (!data) return false;
   impl->data = data;
   const int offset = stbtt_GetFontOffsetForIndex(data->data(), 0);
   if (offset < 0 || !stbtt_InitFont(&impl->info, data->data(), offset)) {
