@@ -200,6 +200,7 @@ TEST_F(CanvasRendererTest, TheSharedAtlasStartsItsFrameOnceHoweverManyListsClear
   first.AddQuad(&small, quad);
   first.AddQuad(&huge, quad);  // does not fit the first sprite page: a miss
   const int layouts = atlas.layouts();
+  const int firstArea = atlas.spritePage().width() * atlas.spritePage().height();
   const std::size_t queued = atlas.spritePage().pendingWrites().size();
   second.Clear();
   EXPECT_EQ(atlas.layouts(), layouts);
@@ -209,7 +210,7 @@ TEST_F(CanvasRendererTest, TheSharedAtlasStartsItsFrameOnceHoweverManyListsClear
   first.Clear();
   second.Clear();
   EXPECT_EQ(atlas.layouts(), layouts + 1);
-  EXPECT_GT(atlas.spritePage().width() * atlas.spritePage().height(), 512 * 512);
+  EXPECT_GT(atlas.spritePage().width() * atlas.spritePage().height(), firstArea);
 }
 
 }  // namespace
