@@ -7,9 +7,6 @@
 #include <string_view>
 
 #include <GLES3/gl3.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "engine/core/log.h"
 #include "engine/render/gl_check.h"
@@ -186,10 +183,19 @@ bool GlBackend::Init() {
   glDepthFunc(GL_LEQUAL);
   glPolygonOffset(-1.0f, -1.0f);
 
-  // The atlas program draws nearly every interface; the others are built when first needed.
+  // The atlas program draws nearly every interface: without it nothing can be shown.
   const gl::ShaderSource& ui = gl::UiShaderSource(gl::UiProgram::Paged);
   ui_[0].tried = true;
   if (!Build(ui_[0], "UI", ui.vertex, ui.fragment)) return false;
+  // Every other program a material could ask for is built now too, so that none needs the
+  // compiler in play, and the compiler is let go before anything is drawn. Its tables (Mesa's
+  // built-in function library is several megabytes) would otherwise still be held when the
+  // first draw starts the driver's code generator, itself several megabytes at its start: the
+  // two at once were the process's highest memory. What the tables held is not given back to
+  // the system (malloc_trim costs as much as building the programs): the code generator's
+  // start reuses it.
+  BuildEveryProgram();
+  glReleaseShaderCompiler();
   return gl::Check("GL backend set-up");
 }
 
@@ -241,7 +247,6 @@ void GlBackend::ReleaseQueued() {
 
 bool GlBackend::Build(Program& p, const char* label, const char* vertex, const char* fragment,
                       const char* defines) {
-  compiledSinceRelease_ = true;
   GLuint vs = Compile(GL_VERTEX_SHADER, vertex, label);
   GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, label, defines) : 0;
   if (!vs || !fs) {
@@ -285,7 +290,7 @@ GlBackend::Program* GlBackend::ProgramFor(const Shader& shader, bool white) {
     base.source = gl::FindShaderSource(shader.name());
   }
   const gl::ShaderSource* src = base.source;
-  // The untextured variant where the shader has one; each is built the first time it is drawn.
+  // The untextured variant where the shader has one. Set-up builds them all (BuildEveryProgram).
   const bool variant = white && src && src->whiteVariant;
   Program& p = programs_[2 * shader.index() + (variant ? 1 : 0)];
   if (!p.tried) {
@@ -700,20 +705,6 @@ void GlBackend::Submit(const RenderFrame& frame) {
     DrawPass(frame, frame.passes[i], i == 0 && firstClears);
   DrawUi(frame);
   glBindVertexArray(0);
-  // Once the first frame is out, every program a material could ask for is built, so that
-  // none needs the compiler in play. The compiler's own tables (Mesa's built-in function
-  // library is several megabytes) are only needed while programs are built: they go once
-  // such a frame is drawn, and come back only for a program built later (a new context).
-  // What they held lies low in the heap, where the allocator would keep it: it goes back to
-  // the system.
-  if (++framesSubmitted_ == 2) BuildEveryProgram();
-  if (compiledSinceRelease_) {
-    glReleaseShaderCompiler();
-    compiledSinceRelease_ = false;
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-  }
   gl::Check("frame submission");
 }
 

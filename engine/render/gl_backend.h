@@ -102,7 +102,7 @@ class GlBackend : public RenderBackend {
   void DrawMeshCommand(const DrawCommand& c);
   void DrawDynamicCommand(const DrawCommand& c);
   void DrawUi(const RenderFrame& frame);
-  // The UI program for a command (built on first use), bound with this frame's screen size.
+  // The UI program for a command, bound with this frame's screen size.
   bool UseUiProgram(const UiDrawList::Command& c, const RenderFrame& frame);
   Program& UiProgramFor(gl::UiProgram kind);
   // Builds whatever program has not been tried yet, for every shader and the UI.
@@ -134,8 +134,6 @@ class GlBackend : public RenderBackend {
   };
   std::vector<Target> targets_;
   uint32_t passStamp_ = 0;
-  bool compiledSinceRelease_ = false;
-  uint32_t framesSubmitted_ = 0;  // programs were built since the compiler was released
   uint32_t boundProgram_ = 0;
   uint32_t boundTexture_ = 0;
   uint32_t boundGlyphTexture_ = 0;

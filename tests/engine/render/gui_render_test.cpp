@@ -280,14 +280,12 @@ TEST_F(GuiRenderTest, ShadersWithOneSourceShareAProgramAndKeepTheirMaterials) {
       EXPECT_TRUE(Near(px, c.color, 3)) << c.shader << " at x=" << c.x;
     }
   }
-  const int atStart = 1;  // the UI's atlas program is built with the backend
-  EXPECT_EQ(gl.programCount(), atStart + 2) << "the background's program and one for all five boxes";
-
-  // The second frame builds every other program (the compiler was released after the first),
-  // so what appears later draws without compiling anything.
-  Draw();
+  // Every program is built with the backend (and the compiler released before anything is
+  // drawn), so what appears later draws without compiling anything.
   const int all = gl.programCount();
   EXPECT_EQ(all, 8) << "lit and unlit, each with an untextured twin, the sky and three for the UI";
+  Draw();
+  EXPECT_EQ(gl.programCount(), all);
   auto unlit = UnlitColor({1, 0, 1, 1});
   world->CreateNode("late")->AddComponent<engine::MeshRenderer>(box, unlit)->node()->SetPosition({0, -1, 0});
   img = Draw();
@@ -316,7 +314,7 @@ TEST_F(GuiRenderTest, ShadersWithOneSourceShareAProgramAndKeepTheirMaterials) {
   }
   Draw();
   EXPECT_EQ(renderer->stats().drawCalls, drawn + added);
-  EXPECT_EQ(gl.programCount(), all) << "a program was built after the second frame";
+  EXPECT_EQ(gl.programCount(), all) << "a program was built after set-up";
 }
 
 TEST_F(GuiRenderTest, UiQuadsBlendOverTheSceneInsideTheirClip) {
