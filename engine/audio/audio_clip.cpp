@@ -141,8 +141,9 @@ void AudioClip::ReleaseMixerData() {
   if (music_) mix_->FreeMusic(music_);
   chunk_ = nullptr;
   music_ = nullptr;
-  streamBytes_ = {};
-  pendingBytes_ = {};
+  // Swapped out: assigning `{}` would keep their capacity, the file's bytes.
+  std::vector<uint8_t>().swap(streamBytes_);
+  std::vector<uint8_t>().swap(pendingBytes_);
   if (device_) device_->Untrack(this);
   device_ = nullptr;
 }

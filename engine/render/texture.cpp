@@ -226,7 +226,9 @@ const std::vector<uint8_t>& Texture::pixels() const {
 
 void Texture::ReleasePixels() const {
   if (!source_ || released_ || renderTarget_) return;
-  rgba_ = {};
+  // Swapped out, not assigned `{}`: that assigns an empty list and keeps the capacity, which
+  // is the memory this is here to give back.
+  std::vector<uint8_t>().swap(rgba_);
   released_ = true;
 }
 

@@ -3,6 +3,7 @@
 // GL backend, so textures can be made (generated sprites, font atlases) before a context exists and in
 // headless runs. Shared by sprites, particles and the UI. A GPU-resident texture (the UI atlas's pages)
 // keeps nothing on the CPU: it is written a region at a time from other textures' pixels.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,6 +59,8 @@ class Texture {
   // The renderer calls this once a frame, after drawing. Main thread.
   static void ReleaseQueuedPixels();
   bool pixelsOnCpu() const { return !released_; }
+  // What the CPU copy holds, in bytes: 0 once released.
+  std::size_t cpuBytes() const { return rgba_.capacity(); }
   TextureFormat format() const { return format_; }
   int bytesPerPixel() const { return format_ == TextureFormat::Alpha8 ? 1 : 4; }
   // Unique within the process (a copy gets its own), so caches never mistake a new texture

@@ -455,12 +455,14 @@ TEST_F(FontPixelsTest, TheAtlasCopyReleasesThemAndAReaderGetsTheSamePixelsBack) 
   EXPECT_TRUE(atlas.pixelsOnCpu()) << "kept while the frame may still copy them elsewhere";
   engine::Texture::ReleaseQueuedPixels();  // as the renderer does once the frame is drawn
   EXPECT_FALSE(atlas.pixelsOnCpu()) << "the glyph page holds them now";
+  EXPECT_EQ(atlas.cpuBytes(), 0u) << "the memory itself goes back";
   EXPECT_EQ(atlas.version(), version) << "releasing is no change: nothing uploads again";
 
   label->SetText("Wave 12!");
   label->SetText("Wave 12");
   EXPECT_FLOAT_EQ(label->preferredWidth(), width);
   EXPECT_EQ(atlas.pixels(), baked) << "made again, byte for byte";
+  EXPECT_EQ(atlas.cpuBytes(), baked.size());
   EXPECT_TRUE(atlas.pixelsOnCpu());
   engine::Texture copy = atlas;
   EXPECT_EQ(copy.pixels(), baked);

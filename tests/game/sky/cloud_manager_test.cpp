@@ -250,6 +250,7 @@ TEST_F(CloudTest, TheGameSkyHasThreePaintedKindsWithSoftEdgesOnOneSheet) {
   const std::vector<uint8_t> painted = sheet->pixels();
   sheet->ReleasePixels();
   EXPECT_FALSE(sheet->pixelsOnCpu());
+  EXPECT_EQ(sheet->cpuBytes(), 0u);
   EXPECT_EQ(sheet->pixels(), painted);
 }
 
