@@ -19,6 +19,7 @@
 #include "app/ui_autoplay.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
+#include "engine/core/process_memory.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
@@ -360,6 +361,7 @@ bool Session::Frame() {
 #endif
   }
   ++frame_;
+  ReturnMemoryAfterSceneChange();
   LogStats(dt);
   if (engine::Trace::failed()) {
     status_ = kExitBadInput;
@@ -372,6 +374,23 @@ bool Session::Frame() {
     return false;
   }
   return true;
+}
+
+// A scene changes at the end of a frame; by the end of the next one the last scene has been
+// freed and the new one built, uploaded and drawn once. What the allocator then holds free
+// goes back to the system, so that the new scene does not grow on top of the old one's
+// leftovers. Once a scene, as a trim walks the whole heap.
+void Session::ReturnMemoryAfterSceneChange() {
+  if (world_->activeScene() != memoryScene_) {
+    memoryScene_ = world_->activeScene();
+    memoryReturnDue_ = true;
+    return;
+  }
+  if (!memoryReturnDue_) return;
+  memoryReturnDue_ = false;
+  const std::size_t returned = engine::memory::ReturnFreeMemory();
+  engine::log::Debug("scene '{}' drawn: {} kB of free memory went back to the system", memoryScene_,
+                     returned / 1024);
 }
 
 // Once a second of run time: the last frame's draw calls and triangles with the most of either

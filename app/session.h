@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <string>
 
 #include "app/run_options.h"
 
@@ -60,6 +61,7 @@ class Session {
   // authored data could not be used.
   bool UseStartupReads(const StartupReads& reads, int& status);
   void LogStats(float dt);
+  void ReturnMemoryAfterSceneChange();
 
   using Clock = std::chrono::steady_clock;
 
@@ -89,6 +91,8 @@ class Session {
   };
   StatsWindow stats_;
   int64_t frame_ = 0;
+  std::string memoryScene_;  // the scene drawn last
+  bool memoryReturnDue_ = false;
 };
 
 }  // namespace app

@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -75,6 +77,24 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLineTest, AKnownSceneAndAGoodStepStillRun) {
   const Outcome o = RunGame("--frames 3 --fixed-dt 0.02 --scene Ingame --window 540x960");
   EXPECT_EQ(o.status, 0) << o.output;
+}
+
+// Free memory goes back to the system once per scene, after its first frame: not never (the
+// next scene would grow on the last one's leftovers) and not every frame (a trim walks the
+// whole heap).
+TEST(CommandLineTest, EachSceneGivesFreeMemoryBackOnceAfterItsFirstFrame) {
+  const Outcome o = RunGame("--seed 1 --autoplay --levels 1 --log-level debug");
+  ASSERT_EQ(o.status, 0) << o.output.substr(0, 2000);
+  std::vector<std::string> scenes;
+  std::istringstream lines(o.output);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t name = line.find("scene '");
+    if (name == std::string::npos || line.find("of free memory went back to the system") == std::string::npos)
+      continue;
+    const std::size_t from = name + 7;
+    scenes.push_back(line.substr(from, line.find('\'', from) - from));
+  }
+  EXPECT_EQ(scenes, (std::vector<std::string>{"Home", "Loading", "Ingame"})) << o.output.substr(0, 4000);
 }
 
 }  // namespace
