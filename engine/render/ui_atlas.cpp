@@ -10,13 +10,14 @@ namespace {
 // gradient and two 128 px icons) fill a quarter of a 256x512 page, and fit it in whatever
 // order they are first drawn (a page 512 wide could end with two icons in different shelves,
 // one above the other, and overflow at 256 tall). Glyph pages start with room for a 64 px
-// text font (1024 square), an icon font and the titles' two rim fonts (512 square each), in
-// whatever order they are first drawn: two shelves of the small ones beside the text font's,
-// so the first frame already draws in one call; both may double up to this side. A miss lays
-// both pages out again, fonts and all, so the first sizes must hold the whole interface.
-// Each texel of a page is held by the driver, so a page no larger than its contents matters.
+// text font (1024x681 once its empty rows are cut), an icon font (512x382) and the titles'
+// two rim fonts (512x270 each), in whatever order they are first drawn: the text font's shelf
+// and two shelves of the narrow ones, 1333 rows at most, so the first frame already draws in
+// one call; both may double up to this side. A miss lays both pages out again, fonts and all,
+// so the first sizes must hold the whole interface. Each texel of a page is held by the
+// driver, so a page no larger than its contents matters.
 constexpr glm::ivec2 kFirstSpritePage{256, 512};
-constexpr glm::ivec2 kFirstGlyphPage{1024, 2048};
+constexpr glm::ivec2 kFirstGlyphPage{1024, 1344};
 constexpr int kMaxPageSide = 2048;
 // An image larger than this on either side keeps its own texture: it would crowd out the rest.
 constexpr int kMaxImageSide = 1024;

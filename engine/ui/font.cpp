@@ -82,6 +82,8 @@ struct AtlasRecipe {
   std::vector<int> codepoints;
   int width = 0;
   int height = 0;
+  // The packed rows the atlas keeps (0: all of them): the glyphs end well above the last row.
+  int keptHeight = 0;
   float rimEm = 0.0f;
   float faceAlpha = 1.0f;
   float rimAlpha = 1.0f;
@@ -94,7 +96,8 @@ struct AtlasRecipe {
   // sharper than the coverage it comes from, and filtering it from rows as coarse would soften
   // its edges where type is drawn larger than it was baked (the columns are oversampled already).
   glm::vec2 Grid() const { return rimEm > 0.0f ? kRimGrid : glm::vec2(1.0f); }
-  glm::ivec2 Size() const { return glm::ivec2(glm::vec2(width, height) * Grid()); }
+  int KeptHeight() const { return keptHeight > 0 ? keptHeight : height; }
+  glm::ivec2 Size() const { return glm::ivec2(glm::vec2(width, KeptHeight()) * Grid()); }
   // Texels each glyph's box grows by to hold its rim, with one more for the bilinear taps.
   int Grow() const {
     if (rimEm <= 0.0f) return 0;
@@ -160,6 +163,22 @@ void BakeRims(const AtlasRecipe& r, const std::vector<stbtt_packedchar>& packed,
   }
 }
 
+// Cuts the atlas to the rows the recipe keeps, giving the rest of the memory back.
+void KeepRows(const AtlasRecipe& r, std::vector<unsigned char>& coverage) {
+  const std::size_t kept = static_cast<std::size_t>(r.Size().x) * static_cast<std::size_t>(r.Size().y);
+  if (coverage.size() > kept) coverage.resize(kept);
+  if (coverage.capacity() > coverage.size()) coverage.shrink_to_fit();
+}
+
+// The rows down to the lowest glyph's rim, and one empty row under it for the filter to read,
+// as the gaps between glyphs are.
+int RowsInUse(const AtlasRecipe& r, const std::vector<stbtt_packedchar>& packed) {
+  int bottom = 0;
+  for (const stbtt_packedchar& g : packed)
+    if (g.x1 > g.x0 && g.y1 > g.y0) bottom = std::max(bottom, g.y1 + r.Grow());
+  return std::min(r.height, bottom + 1);
+}
+
 // False when the glyphs do not fit (or stb refuses the size).
 bool Pack(const AtlasRecipe& r, std::vector<stbtt_packedchar>& packed, std::vector<unsigned char>& coverage) {
   packed.assign(r.codepoints.size(), stbtt_packedchar{});
@@ -184,7 +203,11 @@ bool Pack(const AtlasRecipe& r, std::vector<stbtt_packedchar>& packed, std::vect
   range.chardata_for_range = packed.data();
   const bool fit = stbtt_PackFontRanges(&ctx, r.data->data(), r.offset, &range, 1) != 0;
   stbtt_PackEnd(&ctx);
-  if (!fit || grow == 0) return fit;
+  if (!fit) return false;
+  if (grow == 0) {
+    KeepRows(r, coverage);
+    return true;
+  }
   for (stbtt_packedchar& g : packed) {
     if (g.x1 <= g.x0 || g.y1 <= g.y0) continue;
     g.x0 = static_cast<unsigned short>(g.x0 + grow);
@@ -193,6 +216,7 @@ bool Pack(const AtlasRecipe& r, std::vector<stbtt_packedchar>& packed, std::vect
     g.y1 = static_cast<unsigned short>(g.y1 + grow);
   }
   BakeRims(r, packed, coverage);
+  KeepRows(r, coverage);
   return true;
 }
 
@@ -340,8 +364,10 @@ bool Font::Bake(const FontOptions& options) {
     else
       recipe.height *= 2;
   }
+  recipe.keptHeight = RowsInUse(recipe, packed);
+  KeepRows(recipe, coverage);
   const int w = recipe.width;
-  const int h = recipe.height;
+  const int h = recipe.keptHeight;
 
   glyphs_.reserve(recipe.codepoints.size());
   for (std::size_t i = 0; i < recipe.codepoints.size(); ++i) {

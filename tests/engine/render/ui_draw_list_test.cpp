@@ -395,16 +395,17 @@ TEST(UiDrawListTest, TheFirstSpritePageHoldsTheInterfacesImagesInAnyOrder) {
   } while (std::next_permutation(order.begin(), order.end()));
 }
 
-// The game's text font (1024 square), icon font and the titles' two rim fonts (512 square
+// The game's text font (1024x681), icon font (512x382) and the titles' two rim fonts (512x270
 // each) share the first glyph page, whatever order they are first drawn in, and it holds no
 // more than they need; glyphs that overflow it grow the page, never past the largest side a
 // page may have.
 TEST(UiDrawListTest, TheFirstGlyphPageFitsTheFontsAndGrowsNoFurtherThanItsLimit) {
   using engine::TextureFormat;
-  engine::Texture text = Pattern("text", 1024, 1024, TextureFormat::Alpha8);
-  engine::Texture icons = Pattern("icons", 512, 512, TextureFormat::Alpha8);
-  engine::Texture face = Pattern("face", 512, 512, TextureFormat::Alpha8);
-  engine::Texture shadow = Pattern("shadow", 512, 512, TextureFormat::Alpha8);
+  // The sizes the interface's fonts bake to (see the page's first size).
+  engine::Texture text = Pattern("text", 1024, 681, TextureFormat::Alpha8);
+  engine::Texture icons = Pattern("icons", 512, 382, TextureFormat::Alpha8);
+  engine::Texture face = Pattern("face", 512, 270, TextureFormat::Alpha8);
+  engine::Texture shadow = Pattern("shadow", 512, 270, TextureFormat::Alpha8);
   std::vector<engine::Texture*> order = {&face, &icons, &shadow, &text};
   do {
     UiDrawList list;
@@ -413,7 +414,7 @@ TEST(UiDrawListTest, TheFirstGlyphPageFitsTheFontsAndGrowsNoFurtherThanItsLimit)
     for (engine::Texture* t : order) Quad(list, t, x += 20.0f);
     EXPECT_EQ(list.commands().size(), 1u) << order[0]->name() << " first, then " << order[1]->name();
     const engine::Texture& page = list.atlas().glyphPage();
-    EXPECT_LE(page.width() * page.height(), 1024 * 2048);
+    EXPECT_LE(page.width() * page.height(), 1024 * 1344);
   } while (std::next_permutation(order.begin(), order.end()));
 
   UiDrawList list;

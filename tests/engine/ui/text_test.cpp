@@ -257,6 +257,33 @@ TEST(RimFont, EachGlyphHoldsTheOutlinedLookAtTheBakedAlphas) {
   }
 }
 
+// An atlas ends one empty row under its lowest glyph (or rim): the rows stb's square left
+// empty below are not kept, and every glyph still lies wholly inside.
+TEST(FontAtlas, EndsOneEmptyRowUnderItsLowestGlyph) {
+  for (const std::shared_ptr<Font>& font : {DisplayFont(), RimFont(1.0f, 1.0f)}) {
+    SCOPED_TRACE(font->rimPixels() > 0.0f ? "rim font" : "text font");
+    const engine::Texture& atlas = *font->texture();
+    const std::vector<uint8_t>& px = atlas.pixels();
+    const auto row = [&](int y) {
+      return std::vector<uint8_t>(px.begin() + static_cast<std::ptrdiff_t>(y) * atlas.width(),
+                                  px.begin() + static_cast<std::ptrdiff_t>(y + 1) * atlas.width());
+    };
+    const std::vector<uint8_t> empty(static_cast<std::size_t>(atlas.width()), 0);
+    EXPECT_EQ(row(atlas.height() - 1), empty);
+    float lowest = 0.0f;
+    for (uint32_t cp = 0x21; cp < 0x2200; ++cp) {
+      const Font::Glyph* g = font->Find(cp);
+      if (!g) continue;
+      EXPECT_GE(g->uvMin.y, 0.0f) << cp;
+      EXPECT_LE(g->uvMax.y, 1.0f) << cp;
+      lowest = std::max(lowest, g->uvMax.y);
+    }
+    // Before, a square atlas kept hundreds of empty rows under them.
+    EXPECT_LE((1.0f - lowest) * static_cast<float>(atlas.height()), 12.0f)
+        << "the glyphs end near the last row of " << atlas.width() << "x" << atlas.height();
+  }
+}
+
 // The baked glyphs stand in for the outlined path only while they hold the same picture: the
 // rim in the text's own colour, at the baked alphas and reach, every letter baked.
 TEST_F(TextTest, AnOutlineWithItsRimBakedDrawsPlainGlyphsOnlyWhileTheyMatch) {
