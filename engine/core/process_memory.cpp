@@ -1,8 +1,8 @@
 #include "engine/core/process_memory.h"
 
+#if defined(__GLIBC__)
 #include <cstdio>
 
-#if defined(__GLIBC__)
 #include <malloc.h>
 #include <unistd.h>
 #endif

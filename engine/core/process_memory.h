@@ -8,7 +8,8 @@
 namespace engine::memory {
 
 // Once, first thing in main, before any thread starts: every thread allocates from the one
-// pool. No thread of ours allocates in a frame, so nothing waits on the pool's lock there.
+// pool. No thread of ours allocates in a steady frame; the driver's few allocations a frame
+// now take the pool's one lock, which cost nothing measurable in paired runs.
 void TuneAllocator();
 
 // Hands the allocator's wholly free pages back to the system; what the resident set shrank

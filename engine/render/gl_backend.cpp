@@ -191,9 +191,9 @@ bool GlBackend::Init() {
   // compiler in play, and the compiler is let go before anything is drawn. Its tables (Mesa's
   // built-in function library is several megabytes) would otherwise still be held when the
   // first draw starts the driver's code generator, itself several megabytes at its start: the
-  // two at once were the process's highest memory. What the tables held is not given back to
-  // the system (malloc_trim costs as much as building the programs): the code generator's
-  // start reuses it.
+  // two at once were the process's highest memory. What the tables held is reused by the code
+  // generator's start; the rest goes back to the system when the session trims the heap after
+  // the first scene's first frame.
   BuildEveryProgram();
   glReleaseShaderCompiler();
   return gl::Check("GL backend set-up");
