@@ -242,7 +242,11 @@ bool Session::SetUp(int& status) {
   engine::Input::SetScreenSize(window_ ? window_->size() : glm::ivec2{o.windowWidth, o.windowHeight});
   // On a phone the platform reports these; on the desktop --safe-area stands in for them.
   engine::Input::SetSafeAreaInsets({static_cast<float>(o.safeAreaTop), static_cast<float>(o.safeAreaBottom)});
-  if (window_) window_->SetLifecycleTarget(world_.get());
+  if (window_) {
+    window_->SetLifecycleTarget(world_.get());
+    const glm::ivec2 drawable = window_->drawableSize();
+    game::ShowOnScreen(drawable.x, drawable.y);
+  }
 
   if (!o.scriptFile.empty() && !SetUpScript()) {
     status = kExitBadInput;
@@ -347,6 +351,8 @@ bool Session::Frame() {
     audio_->Poll();
     audio_->SetPaused(window_->paused());
     engine::Input::SetScreenSize(window_->size());
+    const glm::ivec2 drawable = window_->drawableSize();
+    game::ShowOnScreen(drawable.x, drawable.y);
   }
   const Clock::time_point now = Clock::now();
   const float real = std::chrono::duration<float>(now - last_).count();

@@ -21,7 +21,7 @@ struct MeshKey {
   // What made the mesh, e.g. "Sphere": a string that lives for the whole run (a literal).
   std::string_view generator;
   // The values it was made from; unused ones stay 0.
-  std::array<float, 8> numbers{};
+  std::array<float, 9> numbers{};
   bool operator==(const MeshKey&) const = default;
 };
 

@@ -36,7 +36,7 @@ constexpr int kSphereTextureWidth = 128;
 constexpr int kSphereTextureHeight = 64;
 // Edges are blended over this many radians of the sphere (about one and a half texels).
 constexpr float kEdge = 1.5f * kTwoPi / static_cast<float>(kSphereTextureWidth);
-// The largest radius at which each view shows the ball, in pixels of a 1080-wide screen (see
+// The largest radius at which each view shows the ball, in pixels of the phone screen (see
 // MeshDetail): play's 0.3-unit ball is up to 26 px on the 540-wide window at the top of a
 // bounce, and its outline bends 1.25 times as much while it stretches on the way up; the home
 // screen's is 28 px there, stretched the same way; the shop draws it 120 px into its 480-high
@@ -575,9 +575,10 @@ const engine::TexturePtr& LookTexture(int index) {
 // A view that shows the ball larger gets a finer sphere of its own rather than every view
 // paying for the largest.
 float ShownPixels(CharacterModels::View view) {
-  return view == CharacterModels::View::Shop   ? kShopPixels
-         : view == CharacterModels::View::Home ? kHomePixels
-                                               : kPlayPixels;
+  const float phone = view == CharacterModels::View::Shop   ? kShopPixels
+                      : view == CharacterModels::View::Home ? kHomePixels
+                                                            : kPlayPixels;
+  return static_cast<float>(Kelvaro::MeshDetail::OnScreen(phone));
 }
 
 engine::MeshPtr BallSphere(float radius, CharacterModels::View view) {

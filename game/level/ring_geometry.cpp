@@ -19,13 +19,13 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * glm::pi<double>();
 
-// How large the tower is ever shown, in pixels per world unit on a 1080-wide screen (see
-// MeshDetail). The ring under the ball is the nearest to the camera: its 1.6-unit outer radius
-// is 114 px on the 540-wide window, 1.2 times that while a smash pulses it, so 274 px at 1080
-// wide. The home screen's ring, 102 px at 540, stays below that. The pillar's upper part
-// climbs towards the camera and is shown larger (100 px for its 0.54 units at 1080 wide); the
-// platform and the stand are seen from further off as the ball reaches them (214 px for the
-// platform's 2 units).
+// How large the tower is ever shown, in pixels per world unit on the phone screen (MeshDetail
+// scales them to the screen the game is on). The ring under the ball is the nearest to the
+// camera: its 1.6-unit outer radius is 114 px on the 540-wide window, 1.2 times that while a
+// smash pulses it, so 274 px at 1080 wide. The home screen's ring, 102 px at 540, stays below
+// that. The pillar's upper part climbs towards the camera and is shown larger (100 px for its
+// 0.54 units at 1080 wide); the platform and the stand are seen from further off as the ball
+// reaches them (214 px for the platform's 2 units).
 constexpr double kTowerPixelsPerUnit = 171.0;
 constexpr double kPillarPixelsPerUnit = 185.0;
 constexpr double kBasePixelsPerUnit = 107.0;
@@ -53,11 +53,13 @@ constexpr double kMinRadialShare = 0.25;
 double Radians(double degrees) { return degrees * glm::pi<double>() / 180.0; }
 
 // Longest arc between two columns of a round outline of `radius` world units.
-double ArcStep(double radius, double pixelsPerUnit) { return MeshDetail::MaxArcStep(radius * pixelsPerUnit); }
+double ArcStep(double radius, double pixelsPerUnit) {
+  return MeshDetail::MaxArcStep(MeshDetail::OnScreen(radius * pixelsPerUnit));
+}
 
 // Steps round a rim of `rounding` world units through `sweep` radians.
 int RimSteps(double sweep, float rounding, double pixelsPerUnit) {
-  return MeshDetail::StepsFor(sweep, static_cast<double>(rounding) * pixelsPerUnit);
+  return MeshDetail::StepsFor(sweep, MeshDetail::OnScreen(static_cast<double>(rounding) * pixelsPerUnit));
 }
 
 // The point at `radius` along angle `theta`, in the (x, z) plane.
@@ -572,10 +574,10 @@ std::vector<engine::MeshPtr> BuildRingSegmentMeshes(const RingShape& shape, cons
 
 std::vector<engine::MeshPtr> SharedRingSegmentMeshes(const RingShape& shape, const RingDimensions& dims) {
   const auto key = [&](int index) {
-    return engine::MeshKey{
-        "RingSegment",
-        {static_cast<float>(shape.segments), static_cast<float>(shape.outline), static_cast<float>(index),
-         dims.innerRadius, dims.outerRadius, dims.height, dims.gapDegrees, dims.bevel}};
+    return engine::MeshKey{"RingSegment",
+                           {static_cast<float>(shape.segments), static_cast<float>(shape.outline),
+                            static_cast<float>(index), dims.innerRadius, dims.outerRadius, dims.height,
+                            dims.gapDegrees, dims.bevel, static_cast<float>(MeshDetail::ScreenShare())}};
   };
   // A shape without segments is refused, and logged, by the builder.
   if (shape.segments < 1) return BuildRingSegmentMeshes(shape, dims);

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/foundation/mesh_detail.h"
 #include "game/level/ingame_manager.h"
 #include "game/level/pool_manager.h"
 #include "game/level/stack_controller.h"
@@ -30,7 +31,14 @@ RingShape RingTemplateLibrary::ShapeOf(StackType type) {
 }
 
 std::shared_ptr<const RingTemplateLibrary> RingTemplateLibrary::Shared() {
-  static const std::shared_ptr<const RingTemplateLibrary> library = Build(DefaultRingDimensions());
+  // Cut again once the screen has grown past what the last ones were cut for; pools built on
+  // the old ones keep them as long as they live.
+  static std::shared_ptr<const RingTemplateLibrary> library;
+  static double cutFor = 0.0;
+  if (!library || cutFor != MeshDetail::ScreenShare()) {
+    cutFor = MeshDetail::ScreenShare();
+    library = Build(DefaultRingDimensions());
+  }
   return library;
 }
 

@@ -18,7 +18,8 @@ namespace Kelvaro {
 
 class RingTemplateLibrary {
  public:
-  // The run's library at the default ring sizes, built on first use.
+  // The run's library at the default ring sizes, built on first use and again when the
+  // screen the meshes are cut for grows (see MeshDetail).
   static std::shared_ptr<const RingTemplateLibrary> Shared();
   static std::shared_ptr<const RingTemplateLibrary> Build(const RingDimensions& dims);
 

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/core/world.h"
+#include "game/foundation/mesh_detail.h"
 #include "game/foundation/player_prefs_controller.h"
 #include "game/scenes/home_scene.h"
 #include "game/scenes/ingame_scene.h"
@@ -81,6 +82,14 @@ void PrepareFirstScene() {
   theme::PrepareFonts();
   PaintCloudsAhead();
   PaintIngameArtAhead();
+}
+
+void ShowOnScreen(int width, int height) {
+  static bool reported = false;
+  const double share = Kelvaro::MeshDetail::ScreenShareOf(width, height);
+  if (share <= 0.0) return;
+  if (!reported || share > Kelvaro::MeshDetail::ScreenShare()) Kelvaro::MeshDetail::SetScreenShare(share);
+  reported = true;
 }
 
 }  // namespace game

@@ -33,4 +33,10 @@ void RegisterGameScenes(engine::World& world, const SceneOptions& options);
 // run calls it as soon as it starts; the scenes build the same without it.
 void PrepareFirstScene();
 
+// Tells the game the size of the drawable it is shown on, in pixels: round shapes built from
+// then on get as many facets as that screen shows (see MeshDetail). The first report sets the
+// cut; later ones only make it finer, when the window has grown, so shrinking a window never
+// rebuilds a mesh. Runs without a window cut for the phone screen.
+void ShowOnScreen(int width, int height);
+
 }  // namespace game

@@ -47,7 +47,7 @@ constexpr glm::vec3 kSunDiscPosition{-12.0f, 15.0f, 60.0f};
 constexpr float kSunDiscSize = 4.5f;
 constexpr glm::vec4 kSunDiscColor{1.0f, 0.97f, 0.86f, 1.0f};
 // Unlit, so only its outline shows: 32 px in radius on the 540-wide window (at the narrowest
-// field of view), 64 px on a 1080-wide screen (see MeshDetail).
+// field of view), 64 px on the phone screen (see MeshDetail).
 constexpr float kSunDiscPixels = 64.0f;
 
 // The pillar, platform and stand stay neutral, so every band's ring colours sit on them.
@@ -133,7 +133,8 @@ void BuildIngameScene(engine::World& world, const GameData& data) {
     engine::MaterialPtr glow = engine::Material::Create(kUnlitShader);
     glow->SetColor(kSunDiscColor);
     constexpr float kSunRadius = kSunDiscSize * 0.5f;
-    const Kelvaro::MeshDetail::SphereDetail d = Kelvaro::MeshDetail::SphereFor(kSunDiscPixels);
+    const Kelvaro::MeshDetail::SphereDetail d =
+        Kelvaro::MeshDetail::SphereFor(Kelvaro::MeshDetail::OnScreen(kSunDiscPixels));
     const engine::MeshKey key{"Sphere",
                               {kSunRadius, static_cast<float>(d.segments), static_cast<float>(d.rings)}};
     sun->AddComponent<engine::MeshRenderer>(
@@ -146,11 +147,13 @@ void BuildIngameScene(engine::World& world, const GameData& data) {
   const Kelvaro::RingDimensions dims = Kelvaro::DefaultRingDimensions();
   const float pillarRadius = Kelvaro::PillarRadiusFor(dims);
   const glm::vec3 pillarTop{t.stackXPosition, t.pillarYPosition, t.stackZPosition};
+  // Their facets follow the screen they are cut for (see MeshDetail).
+  const auto cut = static_cast<float>(Kelvaro::MeshDetail::ScreenShare());
 
   engine::Node* pillar = world.CreateNode("CenterPillar");
   pillar->SetPosition(pillarTop);
   pillar->AddComponent<engine::MeshRenderer>(
-      engine::MeshCache::Get({"Pillar", {pillarRadius}},
+      engine::MeshCache::Get({"Pillar", {pillarRadius, cut}},
                              [&] { return Kelvaro::BuildPillarMesh(pillarRadius); }),
       Surface(kPillarColor));
   auto* pillarControl = pillar->AddComponent<CenterPillarController>();
@@ -162,7 +165,7 @@ void BuildIngameScene(engine::World& world, const GameData& data) {
   engine::Node* cap = world.CreateNode("PillarCap");
   cap->SetPosition(pillarTop);
   cap->AddComponent<engine::MeshRenderer>(
-      engine::MeshCache::Get({"PillarCap", {pillarRadius}},
+      engine::MeshCache::Get({"PillarCap", {pillarRadius, cut}},
                              [&] { return Kelvaro::BuildPillarCapMesh(pillarRadius); }),
       Surface(kPillarColor));
 
@@ -171,7 +174,7 @@ void BuildIngameScene(engine::World& world, const GameData& data) {
   platform->SetPosition(glm::vec3(t.stackXPosition, 0.0f, t.stackZPosition));
   platform->AddComponent<engine::MeshRenderer>(
       engine::MeshCache::Get(
-          {"BottomPlatform", {platformDims.radius, platformDims.thickness, platformDims.bevel}},
+          {"BottomPlatform", {platformDims.radius, platformDims.thickness, platformDims.bevel, cut}},
           [&] { return Kelvaro::BuildBottomPlatformMesh(platformDims); }),
       Surface(kPlatformColor));
   engine::Node* stand = platform->AddChild("Stand");
@@ -182,7 +185,7 @@ void BuildIngameScene(engine::World& world, const GameData& data) {
   standDims.height = IngameManager::kPillarBelowPlatform - platformDims.thickness + kStandBelowPillar;
   const engine::MeshKey standKey{"Stand",
                                  {standDims.radius, standDims.height, static_cast<float>(standDims.notches),
-                                  standDims.notchDepth, standDims.notchWidthDegrees, standDims.bevel}};
+                                  standDims.notchDepth, standDims.notchWidthDegrees, standDims.bevel, cut}};
   stand->AddComponent<engine::MeshRenderer>(
       engine::MeshCache::Get(standKey, [&] { return Kelvaro::BuildStandMesh(standDims); }),
       Surface(kStandColor));

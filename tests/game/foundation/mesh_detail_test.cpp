@@ -41,5 +41,30 @@ TEST(MeshDetail, SpheresHaveAnEquatorAndVerticesOnBothAxesWithinTheSag) {
   EXPECT_LT(SphereFor(44.0).segments, SphereFor(176.0).segments);
 }
 
+// The share of the phone screen a drawable shows the game at: the larger of its two ratios, in
+// eighths rounded up, never above the phone's own detail.
+TEST(MeshDetail, ScreenShareIsTheLargerRatioToThePhoneInEighths) {
+  struct Case {
+    int width, height;
+    double share;
+  };
+  const Case cases[] = {
+      {1080, 1920, 1.0}, {540, 960, 0.5}, {2160, 3840, 1.0}, {1920, 1080, 1.0}, {600, 1050, 0.625},
+      {541, 960, 0.625}, {540, 400, 0.5}, {100, 100, 0.125}, {0, 0, 0.0},       {-5, 960, 0.5},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(ScreenShareOf(c.width, c.height), c.share) << c.width << "x" << c.height;
+}
+
+TEST(MeshDetail, OnScreenScalesThePhonesPixelsByTheShareItIsCutFor) {
+  EXPECT_DOUBLE_EQ(OnScreen(200.0), 200.0);  // the phone's, until a window says otherwise
+  SetScreenShare(0.5);
+  EXPECT_DOUBLE_EQ(OnScreen(200.0), 100.0);
+  EXPECT_LT(StepsFor(2.0 * kPi, OnScreen(200.0)), StepsFor(2.0 * kPi, 200.0));
+  SetScreenShare(3.0);
+  EXPECT_DOUBLE_EQ(ScreenShare(), 1.0);
+  SetScreenShare(1.0);
+}
+
 }  // namespace
 }  // namespace Kelvaro::MeshDetail

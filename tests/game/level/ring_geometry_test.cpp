@@ -1,5 +1,6 @@
 #include "game/level/ring_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <ostream>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "game/foundation/mesh_detail.h"
 
 namespace Kelvaro {
 namespace {
@@ -126,6 +128,32 @@ TEST_P(RingSegments, SharedMeshesAreTheBuiltOnesMadeOnce) {
   RingDimensions wider = dims;
   wider.outerRadius += 0.25f;
   EXPECT_NE(SharedRingSegmentMeshes(GetParam().shape, wider).front(), shared.front());
+}
+
+// A smaller screen gets its own, coarser meshes (the ones cut for the phone stay as they
+// are), and every edge of them still keeps to half a pixel there.
+TEST_P(RingSegments, ASmallerScreenGetsCoarserMeshesOfItsOwn) {
+  MeshDetail::SetScreenShare(0.5);
+  const std::vector<engine::MeshPtr> half = SharedRingSegmentMeshes(GetParam().shape, dims);
+  const std::vector<engine::MeshPtr> rebuilt = BuildRingSegmentMeshes(GetParam().shape, dims);
+  MeshDetail::SetScreenShare(1.0);
+  ASSERT_EQ(half.size(), meshes.size());
+  ASSERT_EQ(rebuilt.size(), meshes.size());
+  EXPECT_NE(half.front(), SharedRingSegmentMeshes(GetParam().shape, dims).front());
+  EXPECT_EQ(half.front()->positions(), rebuilt.front()->positions());
+  EXPECT_LT(half.front()->triangleCount(), meshes.front()->triangleCount());
+  if (GetParam().shape.outline != Outline::Plain) return;
+  // The outer wall's widest step between columns, seen at half the phone's size (171 px a
+  // unit there, the tower's largest), sags under half a pixel.
+  std::vector<double> angles;
+  for (const glm::vec3& p : half.front()->positions())
+    if (std::abs(std::hypot(p.x, p.z) - dims.outerRadius) < 1e-4f) angles.push_back(std::atan2(p.z, p.x));
+  std::sort(angles.begin(), angles.end());
+  ASSERT_GE(angles.size(), 2u);
+  double widest = 0.0;
+  for (std::size_t i = 1; i < angles.size(); ++i) widest = std::max(widest, angles[i] - angles[i - 1]);
+  const double radiusPixels = 0.5 * static_cast<double>(dims.outerRadius) * 171.0;
+  EXPECT_LE(radiusPixels * (1.0 - std::cos(0.5 * widest)), MeshDetail::kMaxSagPixels + 1e-6);
 }
 
 TEST_P(RingSegments, EachSegmentStaysInItsSectorBetweenTheRadiiAndFaces) {
