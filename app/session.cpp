@@ -360,12 +360,7 @@ bool Session::Frame() {
   const float dt = fixedStep_ ? options_.fixedDt : real;
   world_->Frame(dt);
   if (flow_) flow_->AfterFrame(*world_);
-  if (window_) {
-    window_->SwapBuffers();
-#ifndef __EMSCRIPTEN__
-    if (!window_->vsync()) PaceFrame(last_);
-#endif
-  }
+  if (window_) window_->SwapBuffers();
   ++frame_;
   ReturnMemoryAfterSceneChange();
   LogStats(dt);
@@ -379,6 +374,10 @@ bool Session::Frame() {
     engine::log::Debug("ran {} frames", frame_);
     return false;
   }
+#ifndef __EMSCRIPTEN__
+  // Only a frame that another follows waits out its time: the last one leaves at once.
+  if (window_ && !window_->vsync()) PaceFrame(last_);
+#endif
   return true;
 }
 
