@@ -544,7 +544,7 @@ void World::LoadSceneNow(std::string_view name) {
     return;
   }
   pendingScene_ = std::string(name);
-  ApplySceneChange();
+  for (int hop = 0; hop < kMaxSceneHops && !pendingScene_.empty(); ++hop) ApplySceneChange();
 }
 
 void World::ApplySceneChange() {

@@ -95,8 +95,11 @@ class World {
   // replaced the old one at the end of the frame, so a poller in the old scene never sees it
   // (it is replaced) and a persistent one sees it from the next frame on.
   std::shared_ptr<AsyncLoad> LoadSceneAsync(std::string_view name);
-  // Builds a scene now, outside the frame (start-up and tests).
+  // Builds a scene now, outside the frame (start-up and tests). A scene whose build asks for
+  // another (a start scene that only opens the first real one) is replaced now too, so the
+  // first frame is the scene asked for; a chain longer than kMaxSceneHops waits for the frame.
   void LoadSceneNow(std::string_view name);
+  static constexpr int kMaxSceneHops = 4;
   const std::string& activeScene() const { return activeScene_; }
   bool sceneChangePending() const { return !pendingScene_.empty(); }
 

@@ -148,6 +148,36 @@ TEST_F(LifecycleTest, SceneChangeReplacesEverythingButPersistentRoots) {
   EXPECT_EQ(log, (Log{"inA.OnDisable", "inA.OnDestroy", "inB.Awake", "inB.OnEnable"}));
 }
 
+TEST_F(LifecycleTest, LoadSceneNowFollowsASceneThatAsksForAnotherAsItIsBuilt) {
+  // "Start" only opens "A"; the component that asks wakes with the build and never starts.
+  world.RegisterScene("Start", [this](engine::World& w) {
+    w.CreateNode("inStart")->AddComponent<Recorder>(&log, "inStart");
+    w.LoadScene("A");
+  });
+  world.RegisterScene("A",
+                      [this](engine::World& w) { w.CreateNode("inA")->AddComponent<Recorder>(&log, "inA"); });
+  world.LoadSceneNow("Start");
+  EXPECT_EQ(world.activeScene(), "A");
+  EXPECT_FALSE(world.sceneChangePending());
+  EXPECT_EQ(world.Find("inStart"), nullptr);
+  Step();
+  EXPECT_EQ(log, (Log{"inStart.Awake", "inStart.OnEnable", "inStart.OnDisable", "inStart.OnDestroy",
+                      "inA.Awake", "inA.OnEnable", "inA.Start"}));
+}
+
+TEST_F(LifecycleTest, LoadSceneNowLeavesAnEndlessChainToTheFrames) {
+  int builds = 0;
+  world.RegisterScene("Loop", [&builds](engine::World& w) {
+    ++builds;
+    w.LoadScene("Loop");
+  });
+  world.LoadSceneNow("Loop");
+  EXPECT_EQ(builds, engine::World::kMaxSceneHops);
+  EXPECT_TRUE(world.sceneChangePending());
+  Step();
+  EXPECT_EQ(builds, engine::World::kMaxSceneHops + 1);
+}
+
 TEST_F(LifecycleTest, AsyncLoadReportsDoneAfterTheReplacement) {
   world.RegisterScene("A", [](engine::World& w) { w.CreateNode("inA"); });
   auto op = world.LoadSceneAsync("A");

@@ -63,12 +63,11 @@ Play SmashDown(bool cullByColumn) {
   options.firstScene = game::kIngameScene;
   options.data = std::move(data);
   game::RegisterGameScenes(world, options);
-  world.LoadSceneNow(game::kStartScene);
-  world.Frame(kFrame);  // "Ingame" is built at the end of this frame; its level starts next
+  world.LoadSceneNow(game::kStartScene);  // the start scene opens "Ingame" at once
   engine::Node* pillar = world.Find("CenterPillar");
   EXPECT_NE(pillar, nullptr);
   if (!cullByColumn && pillar) world.DestroyImmediate(pillar->GetComponent<engine::RenderColumn>());
-  world.Frame(kFrame);
+  world.Frame(kFrame);  // the level starts
 
   Play play;
   IngameManager* level = IngameManager::Instance();

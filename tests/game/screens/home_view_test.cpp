@@ -12,6 +12,8 @@
 #include "engine/ui/text.h"
 #include "flow_fixture.h"
 #include "game/foundation/player_prefs_controller.h"
+#include "game/scenes/game_scenes.h"
+#include "game/screens/first_run_grants.h"
 #include "game/screens/home_view_controller.h"
 #include "game/screens/view_manager.h"
 
@@ -32,6 +34,17 @@ class HomeViewTest : public FlowTest {
   }
   HomeViewController* view = nullptr;
 };
+
+// The start scene shows nothing of its own: Home is built before the run's first frame, and
+// that frame starts it together with the director, which grants the first coins.
+TEST_F(FlowTest, HomeIsTheRunsFirstFrame) {
+  game::RegisterGameScenes(world, game::SceneOptions{});
+  world.LoadSceneNow(game::kStartScene);
+  EXPECT_EQ(world.activeScene(), "Home");
+  Frames(1);
+  EXPECT_TRUE(AtHome());
+  EXPECT_EQ(engine::Prefs::GetInt("currency"), FirstRunGrants::kFirstRunCoins);
+}
 
 TEST_F(HomeViewTest, AFreshInstallShowsLevelOneSlidInFromTheRight) {
   EXPECT_EQ(view->currentLevelTxt->text(), "1");
