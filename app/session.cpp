@@ -226,7 +226,7 @@ bool Session::SetUp(int& status) {
 
   std::unique_ptr<engine::RenderBackend> backend;
   if (window_) {
-    backend = engine::GlBackend::Create(*window_);
+    backend = engine::GlBackend::Create(*window_, engine::CacheFolder() / "programs");
     if (!backend) {
       status = kExitNoWindow;
       return false;

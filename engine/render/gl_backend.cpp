@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -119,13 +120,14 @@ void ComputeNormals(const Mesh& mesh, std::vector<DynamicVertex>& v) {
 }
 }  // namespace
 
-std::unique_ptr<GlBackend> GlBackend::Create(Window& window) {
-  std::unique_ptr<GlBackend> b(new GlBackend(window));
+std::unique_ptr<GlBackend> GlBackend::Create(Window& window, std::filesystem::path programCache) {
+  std::unique_ptr<GlBackend> b(new GlBackend(window, std::move(programCache)));
   if (!b->Init()) return nullptr;
   return b;
 }
 
-GlBackend::GlBackend(Window& window) : window_(window) {}
+GlBackend::GlBackend(Window& window, std::filesystem::path programCache)
+    : window_(window), programCache_(std::move(programCache)) {}
 
 bool GlBackend::Init() {
   const std::string_view version = GlString(GL_VERSION);
@@ -137,6 +139,15 @@ bool GlBackend::Init() {
   }
   context_ = GpuReleaseQueue::OpenContext();
   programs_.resize(2 * Shader::count());
+  // A driver that offers no binary format cannot take a cached program (and one that does
+  // not know the query has none either).
+  if (programCache_.enabled()) {
+    GLint binaryFormats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &binaryFormats);
+    glGetError();
+    if (binaryFormats <= 0) programCache_ = ProgramBinaryCache();
+  }
+  driver_ = std::string(GlString(GL_VENDOR)) + '\n' + GlString(GL_RENDERER) + '\n' + std::string(version);
 
   glGenTextures(1, &whiteTexture_);
   glActiveTexture(GL_TEXTURE0);
@@ -247,24 +258,13 @@ void GlBackend::ReleaseQueued() {
 
 bool GlBackend::Build(Program& p, const char* label, const char* vertex, const char* fragment,
                       const char* defines) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, label);
-  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, label, defines) : 0;
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    return false;
-  }
-  GLuint prog = glCreateProgram();
-  glAttachShader(prog, vs);
-  glAttachShader(prog, fs);
-  glLinkProgram(prog);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(prog, GL_LINK_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    log::Error("Shader '{}': linking failed:\n{}", label, InfoLog(prog, true));
-    glDeleteProgram(prog);
-    return false;
+  const uint64_t key = ProgramBinaryCache::KeyOf(driver_, {vertex, defines ? defines : "", fragment});
+  GLuint prog = LinkCached(key);
+  if (prog) {
+    ++programsFromCache_;
+  } else {
+    prog = CompileAndLink(key, label, vertex, fragment, defines);
+    if (!prog) return false;
   }
   p.id = prog;
   p.viewProj = glGetUniformLocation(prog, "u_ViewProj");
@@ -281,6 +281,63 @@ bool GlBackend::Build(Program& p, const char* label, const char* vertex, const c
   if (p.mainTex >= 0) glUniform1i(p.mainTex, 0);
   if (p.glyphTex >= 0) glUniform1i(p.glyphTex, 1);
   return gl::Check("glLinkProgram");
+}
+
+GLuint GlBackend::LinkCached(uint64_t key) {
+  if (!programCache_.enabled()) return 0;
+  const std::optional<ProgramBinaryCache::Binary> binary = programCache_.Load(key);
+  if (!binary) return 0;
+  GLuint prog = glCreateProgram();
+  glProgramBinary(prog, binary->format, binary->bytes.data(), static_cast<GLsizei>(binary->bytes.size()));
+  GLint ok = GL_FALSE;
+  glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+  if (ok == GL_TRUE) return prog;
+  // A driver refuses what an older version of itself wrote, or what it cannot read (which it
+  // may also report as an error): the sources build the program again and replace the file.
+  glGetError();
+  log::Debug("program cache: the driver refused {}", programCache_.FileOf(key).string());
+  glDeleteProgram(prog);
+  programCache_.Forget(key);
+  return 0;
+}
+
+GLuint GlBackend::CompileAndLink(uint64_t key, const char* label, const char* vertex, const char* fragment,
+                                 const char* defines) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, label);
+  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, label, defines) : 0;
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    return 0;
+  }
+  GLuint prog = glCreateProgram();
+  glAttachShader(prog, vs);
+  glAttachShader(prog, fs);
+  if (programCache_.enabled()) glProgramParameteri(prog, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+  glLinkProgram(prog);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    log::Error("Shader '{}': linking failed:\n{}", label, InfoLog(prog, true));
+    glDeleteProgram(prog);
+    return 0;
+  }
+  if (programCache_.enabled()) {
+    GLint length = 0;
+    glGetProgramiv(prog, GL_PROGRAM_BINARY_LENGTH, &length);
+    ProgramBinaryCache::Binary binary;
+    binary.bytes.resize(static_cast<std::size_t>(std::max(length, 0)));
+    GLsizei written = 0;
+    GLenum format = 0;
+    if (length > 0) glGetProgramBinary(prog, length, &written, &format, binary.bytes.data());
+    // A driver may give no binary after all; the next run compiles again.
+    glGetError();
+    binary.bytes.resize(static_cast<std::size_t>(std::max(written, 0)));
+    binary.format = format;
+    if (!binary.bytes.empty()) programCache_.Store(key, binary);
+  }
+  return prog;
 }
 
 GlBackend::Program* GlBackend::ProgramFor(const Shader& shader, bool white) {

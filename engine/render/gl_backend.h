@@ -1,15 +1,19 @@
 #pragma once
 // GlBackend: draws RenderFrames with OpenGL ES 3.0 in the window's context. Programs are
-// compiled on first use and a failure is logged with the shader's name and GL's info log
-// (the draws that needed it are skipped). Meshes and textures upload lazily and again after
+// built at set-up, from the program cache where it holds them and compiled otherwise; a
+// failure is logged with the shader's name and GL's info log (the draws that needed it are
+// skipped). Meshes and textures upload lazily and again after
 // a change; per-frame data (instances, streamed vertices, the UI) goes through a few reused
 // buffers. It must be destroyed before the window whose context it uses.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/render/gl_shader_sources.h"
 #include "engine/render/gpu_release_queue.h"
+#include "engine/render/program_binary_cache.h"
 #include "engine/render/render_backend.h"
 
 namespace engine {
@@ -18,8 +22,10 @@ class Window;
 
 class GlBackend : public RenderBackend {
  public:
-  // nullptr (logged) when the window's context cannot run the engine's shaders.
-  static std::unique_ptr<GlBackend> Create(Window& window);
+  // nullptr (logged) when the window's context cannot run the engine's shaders. Linked
+  // programs are kept in `programCache` (a folder; empty keeps none) where the driver can
+  // hand them out, and taken from there by later runs.
+  static std::unique_ptr<GlBackend> Create(Window& window, std::filesystem::path programCache = {});
   ~GlBackend() override;
   GlBackend(const GlBackend&) = delete;
   GlBackend& operator=(const GlBackend&) = delete;
@@ -29,8 +35,10 @@ class GlBackend : public RenderBackend {
   glm::ivec2 windowSize() const override;
   void Submit(const RenderFrame& frame) override;
   bool ReadPixels(PixelImage& out) override;
-  // GL programs built so far, the UI's included (tests).
+  // GL programs built so far, the UI's included, and how many of them came from the cache
+  // (tests).
   int programCount() const;
+  int programsFromCache() const { return programsFromCache_; }
   // What the GPU holds of a texture uploaded here, rows top first in its format (tests read a
   // GPU-resident page this way). False when it has no GPU copy in this context or GL refuses.
   bool ReadTexture(const Texture& texture, std::vector<uint8_t>& out);
@@ -66,7 +74,7 @@ class GlBackend : public RenderBackend {
   };
   enum class Blend : uint8_t { Unknown, Off, Alpha, Additive };
 
-  explicit GlBackend(Window& window);
+  GlBackend(Window& window, std::filesystem::path programCache);
   bool Init();
   void ReleaseQueued();
   // The shader's entry, or nullptr when it has no program to draw with. `white`: the draw
@@ -80,6 +88,11 @@ class GlBackend : public RenderBackend {
   static void BindProperties(Program& entry, const Program& drawn, const Shader& shader);
   bool Build(Program& p, const char* label, const char* vertex, const char* fragment,
              const char* defines = nullptr);
+  // The program stored under `key`, linked from the cache; 0 when it has none the driver takes.
+  uint32_t LinkCached(uint64_t key);
+  // Compiles and links the sources; 0 (logged) on failure. Kept in the cache under `key`.
+  uint32_t CompileAndLink(uint64_t key, const char* label, const char* vertex, const char* fragment,
+                          const char* defines);
   void UseProgram(Program& p, const CameraPass& pass, const Lighting& lighting);
   // Sets the material's properties through the shader's entry.
   void ApplyMaterial(Program& entry, const Material& m);
@@ -113,6 +126,9 @@ class GlBackend : public RenderBackend {
   void ReleaseTarget(uint32_t textureHandle);
 
   Window& window_;
+  ProgramBinaryCache programCache_;
+  std::string driver_;  // vendor, renderer and version: part of every cached program's key
+  int programsFromCache_ = 0;
   uint32_t context_ = 0;
   std::vector<Program> programs_;    // by Shader::index()
   Program ui_[gl::kUiProgramCount];  // by gl::UiProgram

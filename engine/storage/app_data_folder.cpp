@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <optional>
 
 #include <SDL.h>
@@ -34,6 +35,22 @@ std::filesystem::path AppDataFolder() {
   // SDL ends the path with a separator; drop it so the folder prints and compares plainly.
   if (!folder.has_filename()) folder = folder.parent_path();
   return folder;
+}
+
+std::filesystem::path CacheFolder() {
+#if defined(__EMSCRIPTEN__)
+  return {};
+#elif defined(__linux__) && !defined(__ANDROID__)
+  constexpr const char* kCacheName = "vorlintz3d";
+  // The XDG base directory rules: a relative XDG_CACHE_HOME is to be ignored.
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/')
+    return std::filesystem::path(xdg) / kCacheName;
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+    return std::filesystem::path(home) / ".cache" / kCacheName;
+  return {};
+#else
+  return AppDataFolder() / "cache";
+#endif
 }
 
 void SetAppDataFolder(std::filesystem::path folder) {

@@ -92,4 +92,10 @@ class Prefs {
 std::filesystem::path AppDataFolder();
 void SetAppDataFolder(std::filesystem::path folder);
 
+// The folder for what the game could make again but keeps to start sooner (its linked GL
+// programs): $XDG_CACHE_HOME/vorlintz3d, else ~/.cache/vorlintz3d, on Linux; a "cache" folder
+// in the app data folder elsewhere; empty (nothing kept) in the browser. --prefs does not move
+// it: like the GL driver's own cache, it belongs to the machine rather than to a saved game.
+std::filesystem::path CacheFolder();
+
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,7 +55,7 @@ class GuiRenderTest : public ::testing::Test {
     options.size = {270, 480};
     window = engine::Window::Create(options);
     ASSERT_TRUE(window) << "a display is set but no GL ES 3 window could be made";
-    auto backend = engine::GlBackend::Create(*window);
+    auto backend = engine::GlBackend::Create(*window, programCache);
     ASSERT_TRUE(backend);
     renderer = std::make_unique<engine::Renderer>(std::move(backend));
     world = std::make_unique<engine::World>();
@@ -139,6 +140,7 @@ class GuiRenderTest : public ::testing::Test {
     return engine::Texture("glyph", 16, 16, std::move(px), true, engine::TextureFormat::Alpha8);
   }
 
+  std::filesystem::path programCache;  // where SetUp's backend keeps its programs (empty: nowhere)
   std::unique_ptr<engine::Window> window;
   std::unique_ptr<engine::Renderer> renderer;
   std::unique_ptr<engine::World> world;
@@ -179,6 +181,81 @@ TEST_F(GuiRenderTest, GradientBackgroundAndLitMeshLandWhereExpected) {
   EXPECT_TRUE(std::filesystem::exists(shot));
   EXPECT_GT(std::filesystem::file_size(shot), 1000u);
   std::cout << "screenshot: " << shot.string() << "\n";
+}
+
+// Linked programs go to the cache folder, and a new context links them from there: every
+// program of the second set-up comes from the cache and draws the same picture, world and
+// interface. A file damaged on disk is refused before the driver sees it; that one program is
+// compiled again and its file written anew.
+TEST_F(GuiRenderTest, ProgramsComeBackFromTheCacheAndDrawTheSamePicture) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vorlintz_program_cache_test";
+  std::filesystem::remove_all(folder);
+  programCache = folder / "programs";
+  const auto files = [&] {
+    std::vector<std::filesystem::path> out;
+    if (std::filesystem::exists(programCache))
+      for (const auto& e : std::filesystem::directory_iterator(programCache)) out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const auto gles = [&]() -> engine::GlBackend& {
+    return dynamic_cast<engine::GlBackend&>(renderer->backend());
+  };
+  const auto picture = [&] {
+    auto ballMat = engine::Material::Create("Custom/self-illumni-spec");
+    ballMat->SetColor(kBallColor);
+    world->CreateNode("Ball")->AddComponent<engine::MeshRenderer>(engine::primitives::Sphere(1.0f, 32, 16),
+                                                                  ballMat);
+    engine::UiDrawList ui;
+    const glm::vec4 veil{0.1f, 0.1f, 0.1f, 0.5f};
+    const engine::UiVertex quad[4] = {{{0, 0}, {0, 0}, veil},
+                                      {{270, 0}, {1, 0}, veil},
+                                      {{270, 480}, {1, 1}, veil},
+                                      {{0, 480}, {0, 1}, veil}};
+    ui.AddQuad(nullptr, quad);
+    return DrawUi(ui).image;
+  };
+
+  TearDown();
+  SetUp();
+  const int programs = gles().programCount();
+  EXPECT_EQ(gles().programsFromCache(), 0) << "an empty cache";
+  const engine::PixelImage compiled = picture();
+  const auto written = files();
+  ASSERT_FALSE(written.empty());
+  EXPECT_LE(written.size(), static_cast<std::size_t>(programs));
+
+  TearDown();
+  SetUp();
+  EXPECT_EQ(gles().programCount(), programs);
+  EXPECT_EQ(gles().programsFromCache(), programs);
+  const engine::PixelImage cached = picture();
+  EXPECT_EQ(cached.width, compiled.width);
+  EXPECT_TRUE(cached.rgba == compiled.rgba) << "the same picture from the cached programs";
+
+  // One byte flipped in the middle of one program's binary.
+  {
+    std::fstream f(written.front(), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekg(static_cast<std::streamoff>(std::filesystem::file_size(written.front()) / 2));
+    const char byte = static_cast<char>(f.get());
+    f.seekp(static_cast<std::streamoff>(std::filesystem::file_size(written.front()) / 2));
+    f.put(static_cast<char>(byte ^ 0x5a));
+  }
+  TearDown();
+  SetUp();
+  EXPECT_LT(gles().programsFromCache(), programs);
+  EXPECT_GE(gles().programsFromCache(), programs - 2)
+      << "only the damaged program (and any sharing it) compiled";
+  EXPECT_TRUE(picture().rgba == compiled.rgba);
+  EXPECT_EQ(files(), written) << "no leftovers beside the files";
+
+  TearDown();
+  SetUp();
+  EXPECT_EQ(gles().programsFromCache(), programs) << "the damaged file was written anew";
+  TearDown();
+  programCache.clear();
+  std::filesystem::remove_all(folder);
+  SetUp();
 }
 
 // A camera with a background leaves its colour uncleared: the background and the geometry

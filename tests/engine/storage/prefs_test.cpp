@@ -90,5 +90,36 @@ TEST_F(AppDataFolderTest, FallsBackToSavesWithAWarningWhenSdlHasNoPath) {
   EXPECT_THAT(warnings[0], ::testing::HasSubstr("SDL_GetPrefPath"));
 }
 
+// The cache follows the XDG rules, whatever --prefs says: XDG_CACHE_HOME when it is an
+// absolute path, else ~/.cache.
+TEST(CacheFolderTest, FollowsTheXdgCacheHomeOrHomeAndNotTheSaves) {
+  std::optional<std::string> xdg, home;
+  if (const char* v = std::getenv("XDG_CACHE_HOME")) xdg = v;
+  if (const char* v = std::getenv("HOME")) home = v;
+  setenv("HOME", "/home/player", 1);
+  SetAppDataFolder("/elsewhere/saves");
+  struct Case {
+    const char* xdgCacheHome;  // nullptr: unset
+    const char* expected;
+  };
+  for (const Case& c :
+       {Case{"/var/cache/me", "/var/cache/me/vorlintz3d"}, Case{nullptr, "/home/player/.cache/vorlintz3d"},
+        Case{"relative/cache", "/home/player/.cache/vorlintz3d"},
+        Case{"", "/home/player/.cache/vorlintz3d"}}) {
+    if (c.xdgCacheHome)
+      setenv("XDG_CACHE_HOME", c.xdgCacheHome, 1);
+    else
+      unsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(CacheFolder(), fs::path(c.expected)) << (c.xdgCacheHome ? c.xdgCacheHome : "(unset)");
+  }
+  SetAppDataFolder({});
+  for (const auto& [name, value] : {std::pair{"XDG_CACHE_HOME", &xdg}, std::pair{"HOME", &home}}) {
+    if (*value)
+      setenv(name, (*value)->c_str(), 1);
+    else
+      unsetenv(name);
+  }
+}
+
 }  // namespace
 }  // namespace engine
