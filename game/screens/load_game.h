@@ -10,7 +10,8 @@ class LoadGame : public engine::Behaviour<LoadGame> {
  public:
   static constexpr const char* kHomeScene = "Home";
 
-  // Replaces the start scene with the home scene (at the end of this frame).
+  // Replaces the start scene with the home scene: at once while World::LoadSceneNow builds
+  // the start scene, otherwise at the end of this frame.
   void LoadScene();
 
   void Awake() override { LoadScene(); }
