@@ -111,6 +111,24 @@ class GuiRenderTest : public ::testing::Test {
     return m;
   }
 
+  // The lit green ball at the origin, cut into `segments` around and half as many rings.
+  void AddBall(int segments) {
+    auto ballMat = engine::Material::Create("Custom/self-illumni-spec");
+    ballMat->SetColor(kBallColor);
+    world->CreateNode("Ball")->AddComponent<engine::MeshRenderer>(
+        engine::primitives::Sphere(1.0f, segments, segments / 2), ballMat);
+  }
+
+  // One untextured quad of `color` over the whole window.
+  void AddWindowQuad(engine::UiDrawList& ui, glm::vec4 color) const {
+    const glm::vec2 size = window->size();
+    const engine::UiVertex quad[4] = {{{0, 0}, {0, 0}, color},
+                                      {{size.x, 0}, {1, 0}, color},
+                                      {{size.x, size.y}, {1, 1}, color},
+                                      {{0, size.y}, {0, 1}, color}};
+    ui.AddQuad(nullptr, quad);
+  }
+
   // A camera at `stage` that films into a 64 x 64 target cleared to blue.
   engine::Camera* AddFilmingCamera(glm::vec3 stage) {
     engine::Node* eye = world->CreateNode("TargetCamera");
@@ -202,17 +220,9 @@ TEST_F(GuiRenderTest, ProgramsComeBackFromTheCacheAndDrawTheSamePicture) {
     return dynamic_cast<engine::GlBackend&>(renderer->backend());
   };
   const auto picture = [&] {
-    auto ballMat = engine::Material::Create("Custom/self-illumni-spec");
-    ballMat->SetColor(kBallColor);
-    world->CreateNode("Ball")->AddComponent<engine::MeshRenderer>(engine::primitives::Sphere(1.0f, 32, 16),
-                                                                  ballMat);
+    AddBall(32);
     engine::UiDrawList ui;
-    const glm::vec4 veil{0.1f, 0.1f, 0.1f, 0.5f};
-    const engine::UiVertex quad[4] = {{{0, 0}, {0, 0}, veil},
-                                      {{270, 0}, {1, 0}, veil},
-                                      {{270, 480}, {1, 1}, veil},
-                                      {{0, 480}, {0, 1}, veil}};
-    ui.AddQuad(nullptr, quad);
+    AddWindowQuad(ui, {0.1f, 0.1f, 0.1f, 0.5f});  // a veil
     return DrawUi(ui).image;
   };
 
@@ -261,18 +271,11 @@ TEST_F(GuiRenderTest, ProgramsComeBackFromTheCacheAndDrawTheSamePicture) {
 // A camera with a background leaves its colour uncleared: the background and the geometry
 // must still cover every pixel, so nothing of the frame before shows through.
 TEST_F(GuiRenderTest, ABackgroundCoversWhatTheLastFrameLeft) {
-  auto ballMat = engine::Material::Create("Custom/self-illumni-spec");
-  ballMat->SetColor(kBallColor);
-  world->CreateNode("Ball")->AddComponent<engine::MeshRenderer>(engine::primitives::Sphere(1.0f, 24, 12),
-                                                                ballMat);
+  AddBall(24);
   engine::UiDrawList ui;
   const glm::vec4 magenta{1, 0, 1, 1};
   const glm::vec2 size = window->size();
-  const engine::UiVertex quad[4] = {{{0, 0}, {0, 0}, magenta},
-                                    {{size.x, 0}, {1, 0}, magenta},
-                                    {{size.x, size.y}, {1, 1}, magenta},
-                                    {{0, size.y}, {0, 1}, magenta}};
-  ui.AddQuad(nullptr, quad);
+  AddWindowQuad(ui, magenta);
   // Both buffers of the swap chain get the full-screen quad.
   for (int i = 0; i < 2; ++i) ASSERT_TRUE(Near(DrawUi(ui).At(size.x / 2, size.y / 2), magenta, 1));
   const engine::PixelImage img = Draw();
