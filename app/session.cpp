@@ -226,7 +226,9 @@ bool Session::SetUp(int& status) {
 
   std::unique_ptr<engine::RenderBackend> backend;
   if (window_) {
-    backend = engine::GlBackend::Create(*window_, engine::CacheFolder() / "programs");
+    // No cache folder (the browser, or no home to put one in): every start compiles.
+    const std::filesystem::path cache = engine::CacheFolder();
+    backend = engine::GlBackend::Create(*window_, cache.empty() ? cache : cache / "programs");
     if (!backend) {
       status = kExitNoWindow;
       return false;
