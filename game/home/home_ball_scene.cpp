@@ -10,10 +10,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
-#include "engine/render/mesh_cache.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/ball/character_models.h"
-#include "game/foundation/mesh_detail.h"
 #include "game/home/home_manager.h"
 #include "game/level/ring_geometry.h"
 #include "game/sky/sky_clouds.h"
@@ -104,11 +102,7 @@ engine::Node* BuildPillarTop(engine::World& world) {
   pillar->SetPosition({0.0f, -dims.height, 0.0f});
   pillar->SetLocalScale({1.0f, kPillarLength, 1.0f});
   const float pillarRadius = Kelvaro::PillarRadiusFor(dims);
-  pillar->AddComponent<engine::MeshRenderer>(
-      engine::MeshCache::Get(
-          {"Pillar", {pillarRadius, static_cast<float>(Kelvaro::MeshDetail::ScreenShare())}},
-          [&] { return Kelvaro::BuildPillarMesh(pillarRadius); }),
-      Surface(kPillarColor));
+  pillar->AddComponent<engine::MeshRenderer>(Kelvaro::SharedPillarMesh(pillarRadius), Surface(kPillarColor));
   return top;
 }
 

@@ -52,6 +52,9 @@ constexpr double kMinRadialShare = 0.25;
 
 double Radians(double degrees) { return degrees * glm::pi<double>() / 180.0; }
 
+// Every round mesh here is cut for the screen share (OnScreen below), so its cache key carries it.
+float CutFor() { return static_cast<float>(MeshDetail::ScreenShare()); }
+
 // Longest arc between two columns of a round outline of `radius` world units.
 double ArcStep(double radius, double pixelsPerUnit) {
   return MeshDetail::MaxArcStep(MeshDetail::OnScreen(radius * pixelsPerUnit));
@@ -574,10 +577,10 @@ std::vector<engine::MeshPtr> BuildRingSegmentMeshes(const RingShape& shape, cons
 
 std::vector<engine::MeshPtr> SharedRingSegmentMeshes(const RingShape& shape, const RingDimensions& dims) {
   const auto key = [&](int index) {
-    return engine::MeshKey{"RingSegment",
-                           {static_cast<float>(shape.segments), static_cast<float>(shape.outline),
-                            static_cast<float>(index), dims.innerRadius, dims.outerRadius, dims.height,
-                            dims.gapDegrees, dims.bevel, static_cast<float>(MeshDetail::ScreenShare())}};
+    return engine::MeshKey{
+        "RingSegment",
+        {static_cast<float>(shape.segments), static_cast<float>(shape.outline), static_cast<float>(index),
+         dims.innerRadius, dims.outerRadius, dims.height, dims.gapDegrees, dims.bevel, CutFor()}};
   };
   // A shape without segments is refused, and logged, by the builder.
   if (shape.segments < 1) return BuildRingSegmentMeshes(shape, dims);
@@ -692,6 +695,27 @@ engine::MeshPtr BuildStandMesh(const StandDimensions& dims) {
   solid.outerBands = BevelledEdge(0.0f, -dims.height, bevel);
   solid.maxStep = ArcStep(dims.radius, kBasePixelsPerUnit);
   return BuildSweptSolid(solid);
+}
+
+engine::MeshPtr SharedPillarMesh(float radius) {
+  return engine::MeshCache::Get({"Pillar", {radius, CutFor()}}, [&] { return BuildPillarMesh(radius); });
+}
+
+engine::MeshPtr SharedPillarCapMesh(float radius) {
+  return engine::MeshCache::Get({"PillarCap", {radius, CutFor()}},
+                                [&] { return BuildPillarCapMesh(radius); });
+}
+
+engine::MeshPtr SharedBottomPlatformMesh(const PlatformDimensions& dims) {
+  return engine::MeshCache::Get({"BottomPlatform", {dims.radius, dims.thickness, dims.bevel, CutFor()}},
+                                [&] { return BuildBottomPlatformMesh(dims); });
+}
+
+engine::MeshPtr SharedStandMesh(const StandDimensions& dims) {
+  const engine::MeshKey key{"Stand",
+                            {dims.radius, dims.height, static_cast<float>(dims.notches), dims.notchDepth,
+                             dims.notchWidthDegrees, dims.bevel, CutFor()}};
+  return engine::MeshCache::Get(key, [&] { return BuildStandMesh(dims); });
 }
 
 }  // namespace Kelvaro

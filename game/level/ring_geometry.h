@@ -81,11 +81,15 @@ float PillarRadiusFor(const RingDimensions& dims);
 // S in y makes it S tall hanging down from the node. Its top is flat: a bevel in this mesh
 // would be stretched by that scale, so the rounded top is the separate cap below.
 engine::MeshPtr BuildPillarMesh(float radius);
+// The pillar, pillar cap, platform and stand below, each made once per size and per screen
+// they are cut for (see MeshDetail) and shared by every scene that shows them.
+engine::MeshPtr SharedPillarMesh(float radius);
 
 // The pillar's rounded top, spanning y in [0, kPillarCapHeight] at the pillar's radius; meant
 // for a node at the pillar's top that is not stretched with it (e.g. a child scaled by 1/S).
 inline constexpr float kPillarCapHeight = 0.12f;
 engine::MeshPtr BuildPillarCapMesh(float radius);
+engine::MeshPtr SharedPillarCapMesh(float radius);
 
 // The platform at the foot of the tower, where the ball lands at the end: a slab wider than
 // the rings, with bevelled edges and its top face at y = 0.
@@ -96,6 +100,7 @@ struct PlatformDimensions {
 };
 PlatformDimensions DefaultPlatformDimensions();
 engine::MeshPtr BuildBottomPlatformMesh(const PlatformDimensions& dims);
+engine::MeshPtr SharedBottomPlatformMesh(const PlatformDimensions& dims);
 
 // The base under the platform, which turns with the pillar: a drum with notches cut round its
 // side so that its turning shows. Its top face is at y = 0 (place it against the platform's
@@ -110,5 +115,6 @@ struct StandDimensions {
 };
 StandDimensions DefaultStandDimensions();
 engine::MeshPtr BuildStandMesh(const StandDimensions& dims);
+engine::MeshPtr SharedStandMesh(const StandDimensions& dims);
 
 }  // namespace Kelvaro

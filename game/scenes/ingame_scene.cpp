@@ -147,15 +147,10 @@ void BuildIngameScene(engine::World& world, const GameData& data) {
   const Kelvaro::RingDimensions dims = Kelvaro::DefaultRingDimensions();
   const float pillarRadius = Kelvaro::PillarRadiusFor(dims);
   const glm::vec3 pillarTop{t.stackXPosition, t.pillarYPosition, t.stackZPosition};
-  // Their facets follow the screen they are cut for (see MeshDetail).
-  const auto cut = static_cast<float>(Kelvaro::MeshDetail::ScreenShare());
 
   engine::Node* pillar = world.CreateNode("CenterPillar");
   pillar->SetPosition(pillarTop);
-  pillar->AddComponent<engine::MeshRenderer>(
-      engine::MeshCache::Get({"Pillar", {pillarRadius, cut}},
-                             [&] { return Kelvaro::BuildPillarMesh(pillarRadius); }),
-      Surface(kPillarColor));
+  pillar->AddComponent<engine::MeshRenderer>(Kelvaro::SharedPillarMesh(pillarRadius), Surface(kPillarColor));
   auto* pillarControl = pillar->AddComponent<CenterPillarController>();
   // The level lists the standing rings here by height, so a frame draws and transforms only
   // the few in view, however tall the tower.
@@ -164,31 +159,20 @@ void BuildIngameScene(engine::World& world, const GameData& data) {
   // The cap is not a child of the pillar: the pillar's node is stretched to the tower's height.
   engine::Node* cap = world.CreateNode("PillarCap");
   cap->SetPosition(pillarTop);
-  cap->AddComponent<engine::MeshRenderer>(
-      engine::MeshCache::Get({"PillarCap", {pillarRadius, cut}},
-                             [&] { return Kelvaro::BuildPillarCapMesh(pillarRadius); }),
-      Surface(kPillarColor));
+  cap->AddComponent<engine::MeshRenderer>(Kelvaro::SharedPillarCapMesh(pillarRadius), Surface(kPillarColor));
 
   const Kelvaro::PlatformDimensions platformDims = Kelvaro::DefaultPlatformDimensions();
   engine::Node* platform = world.CreateNode("BottomPlatform");
   platform->SetPosition(glm::vec3(t.stackXPosition, 0.0f, t.stackZPosition));
-  platform->AddComponent<engine::MeshRenderer>(
-      engine::MeshCache::Get(
-          {"BottomPlatform", {platformDims.radius, platformDims.thickness, platformDims.bevel, cut}},
-          [&] { return Kelvaro::BuildBottomPlatformMesh(platformDims); }),
-      Surface(kPlatformColor));
+  platform->AddComponent<engine::MeshRenderer>(Kelvaro::SharedBottomPlatformMesh(platformDims),
+                                               Surface(kPlatformColor));
   engine::Node* stand = platform->AddChild("Stand");
   stand->SetLocalPosition(glm::vec3(0.0f, -platformDims.thickness, 0.0f));
   // The pillar hangs kPillarBelowPlatform below the platform's top: the stand reaches past its
   // end, so the pillar never pokes out underneath.
   Kelvaro::StandDimensions standDims = Kelvaro::DefaultStandDimensions();
   standDims.height = IngameManager::kPillarBelowPlatform - platformDims.thickness + kStandBelowPillar;
-  const engine::MeshKey standKey{"Stand",
-                                 {standDims.radius, standDims.height, static_cast<float>(standDims.notches),
-                                  standDims.notchDepth, standDims.notchWidthDegrees, standDims.bevel, cut}};
-  stand->AddComponent<engine::MeshRenderer>(
-      engine::MeshCache::Get(standKey, [&] { return Kelvaro::BuildStandMesh(standDims); }),
-      Surface(kStandColor));
+  stand->AddComponent<engine::MeshRenderer>(Kelvaro::SharedStandMesh(standDims), Surface(kStandColor));
   pillarControl->bottomStand = stand;
 
   // ---- ring pool, effects ----
