@@ -28,6 +28,11 @@ static_assert(sizeof(DynamicVertex) == 12 * sizeof(float),
 static_assert(sizeof(InstanceData) == 20 * sizeof(float), "instance data is a packed matrix and colour");
 static_assert(sizeof(UiVertex) == 19 * sizeof(float), "UI vertices are packed");
 
+// A colour as a shader under `tint` gives it (a clear is what a shader would have drawn).
+glm::vec4 Tinted(const glm::vec4& color, const glm::vec4& tint) {
+  return {glm::vec3(color) * tint.a + glm::vec3(tint), color.a};
+}
+
 const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
 // Enables a float attribute of `size` components at byte `offset` of a vertex `stride` long.
@@ -276,8 +281,11 @@ bool GlBackend::Build(Program& p, const char* label, const char* vertex, const c
   p.mainTex = glGetUniformLocation(prog, "u_MainTex");
   p.screenSize = glGetUniformLocation(prog, "u_ScreenSize");
   p.glyphTex = glGetUniformLocation(prog, "u_GlyphTex");
+  p.tint = glGetUniformLocation(prog, "u_Tint");
   glUseProgram(prog);
   boundProgram_ = prog;
+  p.tintValue = RenderFrame::kNoTint;
+  if (p.tint >= 0) glUniform4fv(p.tint, 1, &p.tintValue[0]);
   if (p.mainTex >= 0) glUniform1i(p.mainTex, 0);
   if (p.glyphTex >= 0) glUniform1i(p.glyphTex, 1);
   return gl::Check("glLinkProgram");
@@ -394,8 +402,8 @@ void GlBackend::BindProperties(Program& entry, const Program& drawn, const Shade
     // Material properties are floats and vectors; samplers and matrices are the frame's.
     if (type != GL_FLOAT && type != GL_FLOAT_VEC2 && type != GL_FLOAT_VEC3 && type != GL_FLOAT_VEC4) continue;
     const GLint location = glGetUniformLocation(drawn.id, name);
-    const int frame[] = {drawn.cameraPos,  drawn.sunDir,        drawn.sunColor,
-                         drawn.skyAmbient, drawn.groundAmbient, drawn.screenSize};
+    const int frame[] = {drawn.cameraPos,     drawn.sunDir,     drawn.sunColor, drawn.skyAmbient,
+                         drawn.groundAmbient, drawn.screenSize, drawn.tint};
     if (location < 0 || std::find(std::begin(frame), std::end(frame), location) != std::end(frame) ||
         std::find(entry.properties.begin(), entry.properties.end(), location) != entry.properties.end())
       continue;
@@ -418,6 +426,14 @@ void GlBackend::UseProgram(Program& p, const CameraPass& pass, const Lighting& l
   if (p.sunColor >= 0) glUniform3fv(p.sunColor, 1, &l.sunColor[0]);
   if (p.skyAmbient >= 0) glUniform3fv(p.skyAmbient, 1, &l.skyAmbient[0]);
   if (p.groundAmbient >= 0) glUniform3fv(p.groundAmbient, 1, &l.groundAmbient[0]);
+}
+
+void GlBackend::SetTint(Program& p, const glm::vec4& tint, Blend blend) {
+  // Added light is scaled alone: the veil's own colour is in what it is added to.
+  const glm::vec4 t = blend == Blend::Additive ? glm::vec4(0.0f, 0.0f, 0.0f, tint.a) : tint;
+  if (p.tint < 0 || p.tintValue == t) return;
+  p.tintValue = t;
+  glUniform4fv(p.tint, 1, &t[0]);
 }
 
 void GlBackend::ApplyMaterial(Program& entry, const Material& m) {
@@ -754,7 +770,7 @@ void GlBackend::Submit(const RenderFrame& frame) {
     glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &color);
     glClear(GL_DEPTH_BUFFER_BIT);
   } else {
-    const glm::vec4 clear = firstClears ? frame.passes[0].color : frame.clearColor;
+    const glm::vec4 clear = Tinted(firstClears ? frame.passes[0].color : frame.clearColor, frame.WorldTint());
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
@@ -827,9 +843,13 @@ void GlBackend::DrawPassInto(const RenderFrame& frame, const CameraPass& pass, b
     glEnable(GL_SCISSOR_TEST);
     glScissor(vp.x, vp.y, vp.z, vp.w);
   }
+  // What draws into the window lies under the folded veils; a render target is shown through
+  // the UI, which is tinted there.
+  const glm::vec4 tint = pass.target ? RenderFrame::kNoTint : frame.WorldTint();
   GLbitfield clear = 0;
   if (pass.clearColor && !cleared) {
-    glClearColor(pass.color.r, pass.color.g, pass.color.b, pass.color.a);
+    const glm::vec4 color = Tinted(pass.color, tint);
+    glClearColor(color.r, color.g, color.b, color.a);
     clear |= GL_COLOR_BUFFER_BIT;
   }
   if (pass.clearDepth && !cleared) {
@@ -838,7 +858,7 @@ void GlBackend::DrawPassInto(const RenderFrame& frame, const CameraPass& pass, b
   }
   if (clear) glClear(clear);
 
-  DrawBackground(frame, pass);
+  DrawBackground(frame, pass, tint);
   for (uint32_t i = 0; i < pass.commandCount; ++i) {
     const DrawCommand& c = frame.commands[pass.firstCommand + i];
     const Material& m = *c.material;
@@ -854,6 +874,7 @@ void GlBackend::DrawPassInto(const RenderFrame& frame, const CameraPass& pass, b
       case BlendMode::Alpha: SetBlend(Blend::Alpha); break;
       case BlendMode::Additive: SetBlend(Blend::Additive); break;
     }
+    SetTint(Drawn(*p), tint, blend_);
     SetDepth(true, !m.transparent());
     SetDepthOffset(m.shader().depthOffset());
     if (c.kind == DrawCommand::Kind::Mesh) {
@@ -867,12 +888,13 @@ void GlBackend::DrawPassInto(const RenderFrame& frame, const CameraPass& pass, b
   if (!fullScreen) glDisable(GL_SCISSOR_TEST);
 }
 
-void GlBackend::DrawBackground(const RenderFrame& frame, const CameraPass& pass) {
+void GlBackend::DrawBackground(const RenderFrame& frame, const CameraPass& pass, const glm::vec4& tint) {
   if (!pass.background) return;
   Program* p = ProgramFor(pass.background->shader(), false);
   if (!p) return;
   UseProgram(Drawn(*p), pass, frame.lighting);
   ApplyMaterial(*p, *pass.background);
+  SetTint(Drawn(*p), tint, Blend::Off);
   // First, over the whole viewport, with the depth test off: what covers it is drawn after.
   // Kept to the uncovered pixels by a depth test after the opaque geometry, it cost a
   // software rasteriser more than shading the covered ones too: a depth read for every
@@ -936,7 +958,7 @@ void GlBackend::DrawUi(const RenderFrame& frame) {
       glDisable(GL_SCISSOR_TEST);
       scissor = false;
     }
-    if (!UseUiProgram(c, frame)) continue;
+    if (!UseUiProgram(c, frame, frame.UiTint(i))) continue;
     if (c.glyphs) BindGlyphTexture(c.glyphs);
     if (c.texture) BindTexture(c.texture);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
@@ -966,7 +988,7 @@ void GlBackend::BuildEveryProgram() {
   for (int kind = 0; kind < gl::kUiProgramCount; ++kind) UiProgramFor(static_cast<gl::UiProgram>(kind));
 }
 
-bool GlBackend::UseUiProgram(const UiDrawList::Command& c, const RenderFrame& frame) {
+bool GlBackend::UseUiProgram(const UiDrawList::Command& c, const RenderFrame& frame, const glm::vec4& tint) {
   const gl::UiProgram kind = c.outlined              ? gl::UiProgram::Text
                              : c.glyphs || c.texture ? gl::UiProgram::Paged
                                                      : gl::UiProgram::Solid;
@@ -982,6 +1004,7 @@ bool GlBackend::UseUiProgram(const UiDrawList::Command& c, const RenderFrame& fr
       glUniform2f(p.screenSize, static_cast<float>(frame.windowSize.x),
                   static_cast<float>(frame.windowSize.y));
   }
+  SetTint(p, tint, Blend::Alpha);
   return true;
 }
 

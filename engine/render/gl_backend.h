@@ -59,6 +59,8 @@ class GlBackend : public RenderBackend {
     const gl::ShaderSource* source = nullptr;
     int viewProj = -1, cameraPos = -1, sunDir = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1;
     int mainTex = -1, screenSize = -1, glyphTex = -1;
+    int tint = -1;
+    glm::vec4 tintValue = RenderFrame::kNoTint;  // what u_Tint holds
     // Where this shader's properties go in the program it draws with, in the shader's order.
     std::vector<int> properties;
     // That program's material uniforms this shader has no property for (another shader's
@@ -94,6 +96,8 @@ class GlBackend : public RenderBackend {
   uint32_t CompileAndLink(uint64_t key, const char* label, const char* vertex, const char* fragment,
                           const char* defines);
   void UseProgram(Program& p, const CameraPass& pass, const Lighting& lighting);
+  // The program's tint (RenderFrame's folded veils), for a draw of blend mode `blend`.
+  static void SetTint(Program& p, const glm::vec4& tint, Blend blend);
   // Sets the material's properties through the shader's entry.
   void ApplyMaterial(Program& entry, const Material& m);
   void BindTexture(Texture* texture);
@@ -111,12 +115,12 @@ class GlBackend : public RenderBackend {
   void DrawPass(const RenderFrame& frame, const CameraPass& pass, bool cleared);
   // The pass into its render target, or the window.
   void DrawPassInto(const RenderFrame& frame, const CameraPass& pass, bool cleared);
-  void DrawBackground(const RenderFrame& frame, const CameraPass& pass);
+  void DrawBackground(const RenderFrame& frame, const CameraPass& pass, const glm::vec4& tint);
   void DrawMeshCommand(const DrawCommand& c);
   void DrawDynamicCommand(const DrawCommand& c);
   void DrawUi(const RenderFrame& frame);
   // The UI program for a command, bound with this frame's screen size.
-  bool UseUiProgram(const UiDrawList::Command& c, const RenderFrame& frame);
+  bool UseUiProgram(const UiDrawList::Command& c, const RenderFrame& frame, const glm::vec4& tint);
   Program& UiProgramFor(gl::UiProgram kind);
   // Builds whatever program has not been tried yet, for every shader and the UI.
   void BuildEveryProgram();

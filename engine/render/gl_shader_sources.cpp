@@ -60,9 +60,14 @@ constexpr const char* kLitVertex =
 // makes the fraction (within 0.02%), a fraction of the cost of the general exp2.
 // The dither is half an 8-bit step of interleaved gradient noise: invisible as noise, but it
 // breaks the bands a slow gradient would otherwise show.
+// Every stage ends with VZ_TINTED: the veils over the screen that are folded into the picture
+// (RenderFrame::foldedVeils), out * u_Tint.a + u_Tint.rgb, which is (0, 0, 0, 1) without one.
+// The framebuffer would have clamped what the veil was blended over (a highlight past white).
+#define VZ_TINTED(rgb) "clamp(" rgb ", 0.0, 1.0) * u_Tint.a + u_Tint.rgb"
 #define VZ_FRAGMENT_PRELUDE                                                                           \
   "#version 300 es\n"                                                                                 \
   "precision highp float;\n"                                                                          \
+  "uniform vec4 u_Tint;\n"                                                                            \
   "vec3 texelToLinear(vec3 c) { return c * c * (0.7 + 0.3 * c); }\n"                                  \
   "vec3 toSrgb(vec3 c) {\n"                                                                           \
   "  vec3 s1 = sqrt(max(c, vec3(0.0)));\n"                                                            \
@@ -132,7 +137,7 @@ void main() {
   float specular = exp2Negative(1.442695 * e * lnH) * (e + 8.0) / 8.0 * smoothstep(0.0, 0.2, ndl);
   vec3 lit = albedo * (ambient + u_SunColor * ndl) + u_SpecColor.rgb * u_SunColor * specular * 0.25;
   lit += u_EmissionColor.rgb;
-  o_Color = vec4(toSrgb(lit) + dither(), base.a);
+  o_Color = vec4()" VZ_TINTED("toSrgb(lit) + dither()") R"(, base.a);
 }
 )";
 
@@ -152,7 +157,7 @@ void main() {
 #else
   vec4 c = u_Color * v_Color * texture(u_MainTex, v_UV);
 #endif
-  o_Color = vec4(c.rgb + u_EmissionColor.rgb, c.a);
+  o_Color = vec4()" VZ_TINTED("c.rgb + u_EmissionColor.rgb") R"(, c.a);
 }
 )";
 
@@ -174,7 +179,7 @@ void main() {
 constexpr const char* kGradientFragment = VZ_FRAGMENT_PRELUDE R"(
 in vec3 v_Sky;
 out vec4 o_Color;
-void main() { o_Color = vec4(v_Sky + dither(), 1.0); }
+void main() { o_Color = vec4()" VZ_TINTED("v_Sky + dither()") R"(, 1.0); }
 )";
 
 constexpr const char* kUiVertex = R"(#version 300 es
@@ -203,12 +208,15 @@ in vec4 v_Color;
 uniform sampler2D u_MainTex;
 // Atlas commands: u from 2 on reads the glyph page (single channel, sampled as white).
 uniform sampler2D u_GlyphTex;
+uniform vec4 u_Tint;
 out vec4 o_Color;
 void main() {
+  vec4 c;
   if (v_UV.x >= 2.0)
-    o_Color = texture(u_GlyphTex, v_UV - vec2(2.0, 0.0)) * v_Color;
+    c = texture(u_GlyphTex, v_UV - vec2(2.0, 0.0)) * v_Color;
   else
-    o_Color = texture(u_MainTex, v_UV) * v_Color;
+    c = texture(u_MainTex, v_UV) * v_Color;
+  o_Color = vec4()" VZ_TINTED("c.rgb") R"(, c.a);
 }
 )";
 
@@ -246,6 +254,7 @@ in vec4 v_RimColor;
 in vec4 v_GlyphRect;
 in vec3 v_RimReach;
 uniform sampler2D u_MainTex;
+uniform vec4 u_Tint;
 out vec4 o_Color;
 void main() {
   vec2 r = v_RimReach.xy;
@@ -269,11 +278,13 @@ void main() {
   float alpha = fill + rim * (1.0 - fill);
   if (alpha <= 0.0) discard;
   vec3 premultiplied = v_Color.rgb * fill + v_RimColor.rgb * rim * (1.0 - fill);
-  o_Color = vec4(premultiplied / alpha, alpha);
+  o_Color = vec4()" VZ_TINTED("premultiplied / alpha") R"(, alpha);
 }
 )";
 
-// Solid colour (veils over the whole screen): nothing to sample.
+// Solid colour (veils over the whole screen): nothing to sample. It takes no tint, which
+// keeps it the driver's simplest program and its colours those of a clear; the renderer folds
+// no veil over what it draws.
 constexpr const char* kUiSolidFragment = R"(#version 300 es
 precision mediump float;
 in vec4 v_Color;
@@ -282,6 +293,7 @@ void main() { o_Color = v_Color; }
 )";
 
 #undef VZ_FRAGMENT_PRELUDE
+#undef VZ_TINTED
 
 struct Entry {
   std::string_view name;

@@ -85,11 +85,42 @@ struct RenderFrame {
   // cleared to its colour instead, and only what the list draws after it is drawn.
   std::size_t uiFirstCommand = 0;
   uint32_t uiSkippedIndices = 0;  // of command uiFirstCommand, from its start
+  // Veils over the whole window (after any cover) that are not drawn: every shader beneath
+  // one gives what blending the veil over its output would have, out = out * (1 - a) + a * c,
+  // so a dimmed screen costs no pass of its own. In drawing order.
+  struct FoldedVeil {
+    std::size_t command = 0;
+    glm::vec4 color{0.0f};
+  };
+  std::vector<FoldedVeil> foldedVeils;
+
+  // A tint: rgb is added to a shader's output after it is scaled by a (no tint: 0, 0, 0, 1).
+  static constexpr glm::vec4 kNoTint{0.0f, 0.0f, 0.0f, 1.0f};
+  // `tint` followed by a veil of `color` (straight alpha).
+  static glm::vec4 Veiled(const glm::vec4& tint, const glm::vec4& color) {
+    const float keep = 1.0f - color.a;
+    return {glm::vec3(tint) * keep + glm::vec3(color) * color.a, tint.a * keep};
+  }
+  // What applies to UI command `i`: the folded veils drawn after it.
+  glm::vec4 UiTint(std::size_t i) const {
+    glm::vec4 tint = kNoTint;
+    for (const FoldedVeil& v : foldedVeils)
+      if (v.command > i) tint = Veiled(tint, v.color);
+    return tint;
+  }
+  // What applies to the window's cameras and clear: every folded veil.
+  glm::vec4 WorldTint() const {
+    glm::vec4 tint = kNoTint;
+    for (const FoldedVeil& v : foldedVeils) tint = Veiled(tint, v.color);
+    return tint;
+  }
 
   // The indices of UI command `i` that are drawn this frame; false when none are.
   bool UiIndices(std::size_t i, uint32_t& first, uint32_t& count) const {
     const UiDrawList::Command& c = ui->commands()[i];
-    const uint32_t skipped = i < uiFirstCommand ? c.indexCount : i == uiFirstCommand ? uiSkippedIndices : 0;
+    uint32_t skipped = i < uiFirstCommand ? c.indexCount : i == uiFirstCommand ? uiSkippedIndices : 0;
+    for (const FoldedVeil& v : foldedVeils)
+      if (v.command == i) skipped = 6;  // the veil's quad leads its command
     first = c.firstIndex + skipped;
     count = c.indexCount - skipped;
     return count > 0;
@@ -105,6 +136,7 @@ struct RenderFrame {
     clearColor = kDefaultClearColor;
     uiFirstCommand = 0;
     uiSkippedIndices = 0;
+    foldedVeils.clear();
   }
 };
 

@@ -119,6 +119,33 @@ void Renderer::BuildFrame() {
     frame_.uiFirstCommand = cover->command;
     frame_.uiSkippedIndices = cover->offset + 6;
   }
+  if (ui_ && settings.foldVeils) FoldVeils(cover);
+}
+
+void Renderer::FoldVeils(const UiDrawList::Cover* cover) {
+  // Added light saturates the framebuffer before a veil is blended over it, which no tint
+  // can give back: with any in the window, the veils are drawn.
+  for (const CameraPass& pass : frame_.passes) {
+    if (pass.target) continue;
+    for (uint32_t i = 0; i < pass.commandCount; ++i)
+      if (frame_.commands[pass.firstCommand + i].material->blend() == BlendMode::Additive) return;
+  }
+  const glm::vec2 window(frame_.windowSize);
+  const auto& commands = ui_->commands();
+  std::size_t checked = cover ? cover->command : 0;  // commands before it are not drawn
+  for (const UiDrawList::Veil& v : ui_->veils()) {
+    // One that a cover hides, or that leaves part of the window undimmed, is drawn.
+    if (cover && v.command <= cover->command) continue;
+    if (v.rect.x > 0.0f || v.rect.y > 0.0f || v.rect.z < window.x || v.rect.w < window.y) continue;
+    // The solid-colour program takes no tint: a veil over something it draws is drawn too,
+    // and so is every later one, which lies over that as well.
+    for (; checked < v.command; ++checked) {
+      const UiDrawList::Command& c = commands[checked];
+      uint32_t first = 0, count = 0;
+      if (!c.texture && !c.outlined && frame_.UiIndices(checked, first, count)) return;
+    }
+    frame_.foldedVeils.push_back({v.command, v.color});
+  }
 }
 
 void Renderer::BuildLighting() {

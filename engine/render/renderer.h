@@ -37,6 +37,9 @@ class Renderer : public Subsystem {
     // Cameras drawing into the window are left out while an opaque UI quad covers it whole
     // (a loading screen): nothing of them could show. Off only to compare pictures.
     bool skipCoveredCameras = true;
+    // A translucent UI quad over the whole window (a veil) is folded into the shading of what
+    // lies under it rather than blended over it. Off only to compare pictures.
+    bool foldVeils = true;
   };
 
   struct Stats {
@@ -109,6 +112,8 @@ class Renderer : public Subsystem {
 
   void BuildFrame();
   void BuildLighting();
+  // Picks the UI's veils that are folded into the picture (RenderFrame::foldedVeils).
+  void FoldVeils(const UiDrawList::Cover* cover);
   void BuildPass(const Camera& camera);
   void GatherOpaqueAndTransparent(const View& view);
   void GatherMesh(const MeshRenderer& r, const View& view);

@@ -53,6 +53,7 @@ void UiDrawList::Clear() {
   indices_.clear();
   commands_.clear();
   covers_.clear();
+  veils_.clear();
   clipStack_.clear();
 }
 
@@ -255,8 +256,12 @@ void UiDrawList::AddTriangles(Texture* texture, const UiVertex* vertices, uint32
   const std::size_t at = CommandFor(drawn, clip, false, bounds);
   // Only a quad that needs no blending and no scissor hides what is under it whole: solid,
   // opaque at every corner, one colour, its own rectangle.
-  if (solidApart && clip.z == 0 && IsFlatRectangle(scratch_.data()) && scratch_[0].color.a >= 1.0f)
-    covers_.push_back({at, commands_[at].indexCount, bounds, scratch_[0].color});
+  if (solidApart && clip.z == 0 && IsFlatRectangle(scratch_.data())) {
+    if (scratch_[0].color.a >= 1.0f)
+      covers_.push_back({at, commands_[at].indexCount, bounds, scratch_[0].color});
+    else if (commands_[at].indexCount == 0)
+      veils_.push_back({at, bounds, scratch_[0].color});
+  }
   Append(at, scratch_.data(), vertexCount, indices, quad ? 6 : indexCount);
 }
 

@@ -9,7 +9,9 @@
 // run of outlined glyphs, which draws through the text program. Geometry that overlaps
 // nothing drawn since an earlier command like its own joins that command instead.
 // Geometry whose every corner is fully transparent is left out. Large opaque solid quads are
-// noted as covers, so the renderer can leave out what lies hidden under one that fills the screen.
+// noted as covers, so the renderer can leave out what lies hidden under one that fills the
+// screen, and large translucent ones that start their command as veils, which the renderer
+// may fold into the shading of what lies under them instead of blending them over it.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -62,6 +64,14 @@ class UiDrawList {
     glm::vec4 color{0.0f};
   };
 
+  // A translucent, evenly coloured, unclipped solid quad: it dims what was drawn before it
+  // beneath `rect` alike. It is the first six indices of command `command`.
+  struct Veil {
+    std::size_t command = 0;
+    glm::vec4 rect{0.0f};  // min x, min y, max x, max y in window pixels
+    glm::vec4 color{0.0f};
+  };
+
   void Clear();
   void PushClip(const glm::ivec4& rect);  // intersected with the current clip
   void PopClip();
@@ -79,6 +89,8 @@ class UiDrawList {
   const std::vector<Command>& commands() const { return commands_; }
   // The last cover that hides the whole of `area` (min x, min y, max x, max y), or nullptr.
   const Cover* LastCoverOf(const glm::vec4& area) const;
+  // In drawing order.
+  const std::vector<Veil>& veils() const { return veils_; }
   UiAtlas& atlas() { return *atlas_; }
   // How many draw lists (or other holders) draw through this one's atlas, itself included.
   long atlasHolders() const { return atlas_.use_count(); }
@@ -104,6 +116,7 @@ class UiDrawList {
   std::vector<uint32_t> indices_;
   std::vector<Command> commands_;
   std::vector<Cover> covers_;
+  std::vector<Veil> veils_;
   std::vector<glm::ivec4> clipStack_;
 };
 

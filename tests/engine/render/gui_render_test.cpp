@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -705,6 +706,95 @@ TEST_F(GuiRenderTest, AnOpaqueLayerOverTheWindowGivesThePictureOfDrawingEverythi
     for (std::size_t i = 0; i < covered.image.rgba.size(); ++i)
       differing += covered.image.rgba[i] != everything.image.rgba[i];
     EXPECT_EQ(differing, 0u) << "channels that differ from drawing everything";
+  }
+}
+
+// A veil over the whole window is not drawn: each shader under it gives the blended colour
+// itself. Under it here: the sky, a lit ball whose highlight is past white, an image, and a
+// second veil. The picture is the blended one but for rounding, with a draw call fewer for
+// each veil folded. A large solid quad under a veil keeps it drawn, and so does added light
+// that saturates (the glow over the sky's orange), which the framebuffer clamps before the
+// veil is blended over it.
+TEST_F(GuiRenderTest, AFoldedVeilGivesThePictureOfBlendingIt) {
+  auto ballMat = engine::Material::Create("Custom/self-illumni-spec");
+  ballMat->SetColor(kBallColor);
+  ballMat->SetColor("_SpecColor", {1, 1, 1, 1});
+  world->CreateNode("Ball")->AddComponent<engine::MeshRenderer>(engine::primitives::Sphere(1.0f, 48, 24),
+                                                                ballMat);
+  auto glowMat = engine::Material::Create("Particles/Additive");
+  glowMat->SetColor({0.6f, 0.3f, 0.1f, 0.8f});
+  engine::MeshRenderer* glow = world->CreateNode("Glow")->AddComponent<engine::MeshRenderer>(
+      engine::primitives::Box({0.8f, 0.8f, 0.2f}), glowMat);
+  glow->node()->SetPosition({0.6f, -0.6f, -1.5f});
+  engine::Texture image("image", 2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128});
+  const glm::vec2 size = window->size();
+  const auto rect = [&](engine::UiDrawList& ui, engine::Texture* t, glm::vec2 from, glm::vec2 to,
+                        glm::vec4 c) {
+    const engine::UiVertex q[4] = {{{from.x, from.y}, {0, 0}, c},
+                                   {{to.x, from.y}, {1, 0}, c},
+                                   {{to.x, to.y}, {1, 1}, c},
+                                   {{from.x, to.y}, {0, 1}, c}};
+    ui.AddQuad(t, q);
+  };
+  const glm::vec4 dim{0.04f, 0.05f, 0.12f, 0.38f};
+  const glm::vec4 light{0.9f, 0.8f, 0.7f, 0.3f};
+  const glm::vec4 overhang{-10, -40, 10, 40};  // veils reach past the window, as the game's do
+  struct Case {
+    const char* what;
+    std::function<void(engine::UiDrawList&)> build;
+    std::size_t folded;
+    bool glowing = false;
+  };
+  const Case cases[] = {
+      {"one veil between two images",
+       [&](engine::UiDrawList& ui) {
+         rect(ui, &image, {10, 10}, {100, 100}, {1, 1, 1, 1});
+         rect(ui, nullptr, glm::vec2(overhang), size + glm::vec2(overhang.z, overhang.w), dim);
+         rect(ui, &image, {60, 300}, {200, 400}, {1, 1, 1, 1});
+       },
+       1},
+      {"two veils, an image between them",
+       [&](engine::UiDrawList& ui) {
+         rect(ui, &image, {10, 10}, {100, 100}, {1, 1, 1, 1});
+         rect(ui, nullptr, {0, 0}, size, dim);
+         rect(ui, &image, {60, 300}, {200, 400}, {1, 1, 1, 0.7f});
+         rect(ui, nullptr, {0, 0}, size, light);
+       },
+       2},
+      {"a large solid quad under the veil",
+       [&](engine::UiDrawList& ui) {
+         rect(ui, nullptr, {0, 100}, {size.x, 400}, {0.9f, 0.3f, 0.1f, 0.8f});
+         rect(ui, &image, {10, 10}, {100, 100}, {1, 1, 1, 1});
+         rect(ui, nullptr, {0, 0}, size, dim);
+       },
+       0},
+      {"added light under the veil",
+       [&](engine::UiDrawList& ui) {
+         rect(ui, &image, {10, 10}, {100, 100}, {1, 1, 1, 1});
+         rect(ui, nullptr, {0, 0}, size, dim);
+       },
+       0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    glow->SetEnabled(c.glowing);
+    engine::UiDrawList ui;
+    ui.Clear();
+    c.build(ui);
+    renderer->settings.foldVeils = false;
+    const UiShot blended = DrawUi(ui);
+    const int blendedDraws = renderer->stats().drawCalls;
+    renderer->settings.foldVeils = true;
+    const UiShot folded = DrawUi(ui);
+    EXPECT_EQ(renderer->lastFrame().foldedVeils.size(), c.folded);
+    EXPECT_EQ(renderer->stats().drawCalls, blendedDraws - static_cast<int>(c.folded));
+    ASSERT_EQ(folded.image.rgba.size(), blended.image.rgba.size());
+    int largest = 0;
+    for (std::size_t i = 0; i < folded.image.rgba.size(); ++i)
+      largest = std::max(largest, std::abs(folded.image.rgba[i] - blended.image.rgba[i]));
+    // The blend rounds what lies under it to 8 bits first, and a driver's 8-bit blend may
+    // round once more.
+    EXPECT_LE(largest, c.folded ? 2 : 0) << "the largest channel difference from blending the veils";
   }
 }
 

@@ -556,6 +556,68 @@ TEST(UiDrawListTest, OnlyAnOpaqueUnclippedSolidRectangleCoversAnArea) {
   }
 }
 
+TEST(UiDrawListTest, OnlyATranslucentUnclippedSolidRectangleThatStartsItsCommandIsAVeil) {
+  const glm::vec4 dim{0.04f, 0.05f, 0.12f, 0.38f};
+  engine::Texture image = MakeTexture("image");
+  struct Case {
+    const char* what;
+    glm::vec2 from, to;
+    glm::vec4 color;
+    engine::Texture* texture;
+    glm::ivec4 clip;  // width 0: none
+    glm::vec4 corner;
+    bool afterSolid;  // drawn straight after another large solid quad, whose command it joins
+    bool veil;
+  };
+  const glm::vec4 none(-1);
+  const Case cases[] = {
+      {"over the whole screen", {0, 0}, {540, 960}, dim, nullptr, {}, none, false, true},
+      {"overhanging every edge", {0, -400}, {540, 1360}, dim, nullptr, {}, none, false, true},
+      {"over part of the screen", {0, 0}, {300, 300}, dim, nullptr, {}, none, false, true},
+      {"too small to draw apart", {0, 0}, {100, 100}, dim, nullptr, {}, none, false, false},
+      {"opaque (a cover)", {0, 0}, {540, 960}, {0.1f, 0.1f, 0.1f, 1.0f}, nullptr, {}, none, false, false},
+      {"textured", {0, 0}, {540, 960}, dim, &image, {}, none, false, false},
+      // Cut to its clip on the CPU: a veil over what it still covers.
+      {"clipped", {0, 0}, {540, 960}, dim, nullptr, {0, 0, 540, 480}, none, false, true},
+      {"a corner of another colour", {0, 0}, {540, 960}, dim, nullptr, {}, {1, 1, 1, 0.38f}, false, false},
+      {"inside the command of a solid quad before it",
+       {0, 0},
+       {540, 960},
+       dim,
+       nullptr,
+       {},
+       none,
+       true,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UiDrawList list;
+    list.Clear();
+    Quad(list, &image);  // drawn before it
+    if (c.afterSolid) Rect(list, nullptr, {0, 600}, {540, 960}, {1, 0, 0, 1});
+    if (c.clip.z > 0) list.PushClip(c.clip);
+    Rect(list, c.texture, c.from, c.to, c.color, c.corner);
+    if (c.clip.z > 0) list.PopClip();
+    Quad(list, &image);  // drawn over it
+    ASSERT_EQ(list.veils().size(), c.veil ? 1u : 0u);
+    if (!c.veil) continue;
+    const UiDrawList::Veil& veil = list.veils()[0];
+    EXPECT_EQ(veil.color, dim);
+    EXPECT_EQ(veil.rect, c.clip.z > 0 ? glm::vec4(c.clip) : glm::vec4(c.from, c.to));
+    // The first six indices of a command of its own, after the image's.
+    ASSERT_EQ(veil.command, 1u);
+    const UiDrawList::Command& cmd = list.commands()[veil.command];
+    EXPECT_EQ(cmd.texture, nullptr);
+    EXPECT_EQ(list.vertices()[list.indices()[cmd.firstIndex]].position, c.from);
+  }
+  UiDrawList list;
+  list.Clear();
+  Rect(list, nullptr, {0, 0}, {540, 960}, dim);
+  list.Clear();
+  EXPECT_TRUE(list.veils().empty()) << "a clear forgets them";
+}
+
 TEST(UiDrawListTest, TheLastCoverOfAnAreaIsTheOneFoundAndAClearForgetsIt) {
   UiDrawList list;
   list.Clear();
