@@ -60,10 +60,13 @@ constexpr const char* kLitVertex =
 // makes the fraction (within 0.02%), a fraction of the cost of the general exp2.
 // The dither is half an 8-bit step of interleaved gradient noise: invisible as noise, but it
 // breaks the bands a slow gradient would otherwise show.
-// Every stage ends with VZ_TINTED: the veils over the screen that are folded into the picture
-// (RenderFrame::foldedVeils), out * u_Tint.a + u_Tint.rgb, which is (0, 0, 0, 1) without one.
-// The framebuffer would have clamped what the veil was blended over (a highlight past white).
-#define VZ_TINTED(rgb) "clamp(" rgb ", 0.0, 1.0) * u_Tint.a + u_Tint.rgb"
+// Every stage ends with VZ_TINTED (the sky's corners do): the veils over the screen that are
+// folded into the picture (RenderFrame::foldedVeils), out * u_Tint.a + u_Tint.rgb, which is
+// (0, 0, 0, 1) without one.
+// A stage whose output can pass white (a highlight, added emission) clamps it first, as the
+// framebuffer would have before the veil was blended over it.
+#define VZ_TINTED(rgb) "(" rgb ") * u_Tint.a + u_Tint.rgb"
+#define VZ_TINTED_CLAMPED(rgb) "min(" rgb ", 1.0) * u_Tint.a + u_Tint.rgb"
 #define VZ_FRAGMENT_PRELUDE                                                                           \
   "#version 300 es\n"                                                                                 \
   "precision highp float;\n"                                                                          \
@@ -137,7 +140,7 @@ void main() {
   float specular = exp2Negative(1.442695 * e * lnH) * (e + 8.0) / 8.0 * smoothstep(0.0, 0.2, ndl);
   vec3 lit = albedo * (ambient + u_SunColor * ndl) + u_SpecColor.rgb * u_SunColor * specular * 0.25;
   lit += u_EmissionColor.rgb;
-  o_Color = vec4()" VZ_TINTED("toSrgb(lit) + dither()") R"(, base.a);
+  o_Color = vec4()" VZ_TINTED_CLAMPED("toSrgb(lit) + dither()") R"(, base.a);
 }
 )";
 
@@ -157,7 +160,7 @@ void main() {
 #else
   vec4 c = u_Color * v_Color * texture(u_MainTex, v_UV);
 #endif
-  o_Color = vec4()" VZ_TINTED("c.rgb + u_EmissionColor.rgb") R"(, c.a);
+  o_Color = vec4()" VZ_TINTED_CLAMPED("c.rgb + u_EmissionColor.rgb") R"(, c.a);
 }
 )";
 
@@ -165,13 +168,17 @@ void main() {
 // gradient is linear in the screen's height, which is what interpolating the corner colours
 // gives: the mix is made for three vertices rather than for every pixel. Blended in the
 // authored (sRGB) space so the two colours meet as the designer picked them.
+// The tint is affine too, so it is applied to the corners; only the dither, half a step,
+// is left as it is under a veil rather than scaled with the rest. The fragment stage then
+// costs what it did before tints: little enough that three more operations a pixel showed.
 constexpr const char* kBackgroundVertex = R"(#version 300 es
 uniform vec4 u_TopColor;
 uniform vec4 u_BottomColor;
+uniform vec4 u_Tint;
 out vec3 v_Sky;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  v_Sky = mix(u_BottomColor.rgb, u_TopColor.rgb, p.y);
+  v_Sky = )" VZ_TINTED("mix(u_BottomColor.rgb, u_TopColor.rgb, p.y)") R"(;
   gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
@@ -179,7 +186,7 @@ void main() {
 constexpr const char* kGradientFragment = VZ_FRAGMENT_PRELUDE R"(
 in vec3 v_Sky;
 out vec4 o_Color;
-void main() { o_Color = vec4()" VZ_TINTED("v_Sky + dither()") R"(, 1.0); }
+void main() { o_Color = vec4(v_Sky + dither(), 1.0); }
 )";
 
 constexpr const char* kUiVertex = R"(#version 300 es
@@ -294,6 +301,7 @@ void main() { o_Color = v_Color; }
 
 #undef VZ_FRAGMENT_PRELUDE
 #undef VZ_TINTED
+#undef VZ_TINTED_CLAMPED
 
 struct Entry {
   std::string_view name;
