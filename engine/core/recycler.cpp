@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <new>
 
+#if !defined(_WIN32)
+#include <pthread.h>
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #define VORLINTZ_RECYCLER_OFF 1
 #elif defined(__has_feature)
@@ -57,8 +61,12 @@ void Drain() noexcept {
   l.stats.held = 0;
 }
 
-// Hands the lists back when the thread ends. Its destructor is registered the first time a
-// block is taken from the heap.
+// Hands the lists back when the thread ends, armed the first time a block is taken from the
+// heap. Where there are POSIX threads it is a thread key's destructor, not a thread_local
+// object's: the C library registers the latter under the dynamic loader's lock, so the main
+// thread's first routine of a run waited the whole time a worker spent loading the sound
+// libraries (5 to 6 ms on the way to the first frame).
+#if defined(_WIN32)
 struct Drainer {
   ~Drainer() { Drain(); }
 };
@@ -68,6 +76,16 @@ void ArmDrainer() {
   (void)drainer;
   tLists.drainerArmed = true;
 }
+#else
+void ArmDrainer() {
+  static pthread_key_t key;
+  static const bool made = pthread_key_create(&key, [](void*) { Drain(); }) == 0;
+  // Any value but null has the destructor called. Without a key (the process has used up
+  // its keys) a thread's lists stay with it when it ends.
+  if (made) pthread_setspecific(key, &tLists);
+  tLists.drainerArmed = true;
+}
+#endif
 
 void* FromHeap(std::size_t bytes, uint32_t sizeClass) {
   void* raw = std::malloc(bytes);
