@@ -203,22 +203,15 @@ bool GlBackend::Init() {
   const gl::ShaderSource& ui = gl::UiShaderSource(gl::UiProgram::Paged);
   ui_[0].tried = true;
   if (!Build(ui_[0], "UI", ui.vertex, ui.fragment)) return false;
-  // Every other program a material could ask for is built before play too, so that none
-  // needs the compiler then. When the atlas program came from the cache, so do the others:
-  // each is linked when the first frame draws with it and the rest once that frame is out,
-  // so the way to the first picture links only what it shows (half a millisecond a program).
-  // Otherwise they are compiled now and the compiler is let go before anything is drawn. Its
-  // tables (Mesa's built-in function library is several megabytes) would otherwise still be
-  // held when the first draw starts the driver's code generator, itself several megabytes at
-  // its start: the two at once were the process's highest memory. What the tables held is
-  // reused by the code generator's start; the rest goes back to the system when the session
-  // trims the heap after the first scene's first frame.
-  if (programsFromCache_ > 0) {
-    programsPending_ = true;
-  } else {
-    BuildEveryProgram();
-    glReleaseShaderCompiler();
-  }
+  // Every other program a material could ask for is built now too, so that none needs the
+  // compiler in play, and the compiler is let go before anything is drawn. Its tables (Mesa's
+  // built-in function library is several megabytes) would otherwise still be held when the
+  // first draw starts the driver's code generator, itself several megabytes at its start: the
+  // two at once were the process's highest memory. What the tables held is reused by the code
+  // generator's start; the rest goes back to the system when the session trims the heap after
+  // the first scene's first frame.
+  BuildEveryProgram();
+  glReleaseShaderCompiler();
   return gl::Check("GL backend set-up");
 }
 
@@ -749,12 +742,6 @@ void GlBackend::SetDepthOffset(bool on) {
 }
 
 void GlBackend::Submit(const RenderFrame& frame) {
-  if (programsPending_ && framesSubmitted_ > 0) {
-    programsPending_ = false;
-    BuildEveryProgram();
-    glReleaseShaderCompiler();
-  }
-  ++framesSubmitted_;
   ReleaseQueued();
   glBindVertexArray(0);
   Upload(instances_, GL_ARRAY_BUFFER, frame.instances.data(), frame.instances.size() * sizeof(InstanceData));

@@ -36,8 +36,7 @@ class GlBackend : public RenderBackend {
   void Submit(const RenderFrame& frame) override;
   bool ReadPixels(PixelImage& out) override;
   // GL programs built so far, the UI's included, and how many of them came from the cache
-  // (tests). With a warm cache, set-up builds the atlas program, the first frame what it
-  // draws with, and the second frame the rest.
+  // (tests).
   int programCount() const;
   int programsFromCache() const { return programsFromCache_; }
   // What the GPU holds of a texture uploaded here, rows top first in its format (tests read a
@@ -134,9 +133,6 @@ class GlBackend : public RenderBackend {
   ProgramBinaryCache programCache_;
   std::string driver_;  // vendor, renderer and version: part of every cached program's key
   int programsFromCache_ = 0;
-  // The programs the first frame did not draw with are still to be linked (from the cache).
-  bool programsPending_ = false;
-  uint64_t framesSubmitted_ = 0;
   uint32_t context_ = 0;
   std::vector<Program> programs_;    // by Shader::index()
   Program ui_[gl::kUiProgramCount];  // by gl::UiProgram

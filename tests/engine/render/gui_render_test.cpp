@@ -204,9 +204,8 @@ TEST_F(GuiRenderTest, GradientBackgroundAndLitMeshLandWhereExpected) {
 
 // Linked programs go to the cache folder, and a new context links them from there: every
 // program of the second set-up comes from the cache and draws the same picture, world and
-// interface. With the cache warm, set-up links the atlas program alone, the first frame what
-// it draws with, and the second frame the rest. A file damaged on disk is refused before the
-// driver sees it; that one program is compiled again and its file written anew.
+// interface. A file damaged on disk is refused before the driver sees it; that one program is
+// compiled again and its file written anew.
 TEST_F(GuiRenderTest, ProgramsComeBackFromTheCacheAndDrawTheSamePicture) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vorlintz_program_cache_test";
   std::filesystem::remove_all(folder);
@@ -221,14 +220,11 @@ TEST_F(GuiRenderTest, ProgramsComeBackFromTheCacheAndDrawTheSamePicture) {
   const auto gles = [&]() -> engine::GlBackend& {
     return dynamic_cast<engine::GlBackend&>(renderer->backend());
   };
-  // Two frames: the second links what the first did not draw with.
   const auto picture = [&] {
     AddBall(32);
     engine::UiDrawList ui;
     AddWindowQuad(ui, {0.1f, 0.1f, 0.1f, 0.5f});  // a veil
-    engine::PixelImage first = DrawUi(ui).image;
-    DrawUi(ui);
-    return first;
+    return DrawUi(ui).image;
   };
 
   TearDown();
@@ -242,10 +238,9 @@ TEST_F(GuiRenderTest, ProgramsComeBackFromTheCacheAndDrawTheSamePicture) {
 
   TearDown();
   SetUp();
-  EXPECT_EQ(gles().programCount(), 1) << "the atlas program alone before the first frame";
-  const engine::PixelImage cached = picture();
   EXPECT_EQ(gles().programCount(), programs);
   EXPECT_EQ(gles().programsFromCache(), programs);
+  const engine::PixelImage cached = picture();
   EXPECT_EQ(cached.width, compiled.width);
   EXPECT_TRUE(cached.rgba == compiled.rgba) << "the same picture from the cached programs";
 
@@ -259,16 +254,14 @@ TEST_F(GuiRenderTest, ProgramsComeBackFromTheCacheAndDrawTheSamePicture) {
   }
   TearDown();
   SetUp();
-  EXPECT_TRUE(picture().rgba == compiled.rgba);
-  EXPECT_EQ(gles().programCount(), programs);
   EXPECT_LT(gles().programsFromCache(), programs);
   EXPECT_GE(gles().programsFromCache(), programs - 2)
       << "only the damaged program (and any sharing it) compiled";
+  EXPECT_TRUE(picture().rgba == compiled.rgba);
   EXPECT_EQ(files(), written) << "no leftovers beside the files";
 
   TearDown();
   SetUp();
-  picture();
   EXPECT_EQ(gles().programsFromCache(), programs) << "the damaged file was written anew";
   TearDown();
   programCache.clear();
