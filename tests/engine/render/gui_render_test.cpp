@@ -710,8 +710,9 @@ TEST_F(GuiRenderTest, AnOpaqueLayerOverTheWindowGivesThePictureOfDrawingEverythi
 }
 
 // A veil over the whole window is not drawn: each shader under it gives the blended colour
-// itself. Under it here: the sky, a lit ball whose highlight is past white, an image, and a
-// second veil. The picture is the blended one but for rounding, with a draw call fewer for
+// itself. Under it here: the sky, a lit ball whose highlight is past white, a pane blended
+// over the ball, an image, and a second veil. The picture is the blended one but for
+// rounding, with a draw call fewer for
 // each veil folded. A large solid quad under a veil keeps it drawn, and so does added light
 // that saturates (the glow over the sky's orange), which the framebuffer clamps before the
 // veil is blended over it.
@@ -726,6 +727,12 @@ TEST_F(GuiRenderTest, AFoldedVeilGivesThePictureOfBlendingIt) {
   engine::MeshRenderer* glow = world->CreateNode("Glow")->AddComponent<engine::MeshRenderer>(
       engine::primitives::Box({0.8f, 0.8f, 0.2f}), glowMat);
   glow->node()->SetPosition({0.6f, -0.6f, -1.5f});
+  auto paneMat = engine::Material::Create("Particles/Alpha");
+  paneMat->SetColor({0.9f, 0.2f, 0.6f, 0.5f});
+  world->CreateNode("Pane")
+      ->AddComponent<engine::MeshRenderer>(engine::primitives::Box({0.8f, 0.8f, 0.2f}), paneMat)
+      ->node()
+      ->SetPosition({-0.5f, 0.5f, -1.5f});
   engine::Texture image("image", 2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128});
   const glm::vec2 size = window->size();
   const auto rect = [&](engine::UiDrawList& ui, engine::Texture* t, glm::vec2 from, glm::vec2 to,
