@@ -512,20 +512,24 @@ void Rect(UiDrawList& list, engine::Texture* tex, glm::vec2 from, glm::vec2 to, 
   list.AddQuad(tex, c);
 }
 
+// A large solid rectangle drawn among images, and whether the list notes it (as a cover, or
+// as a veil).
+struct SolidRect {
+  const char* what;
+  glm::vec2 from, to;
+  glm::vec4 color;
+  engine::Texture* texture;
+  glm::ivec4 clip;  // width 0: none
+  glm::vec4 corner;
+  bool noted;
+  bool afterSolid = false;  // drawn straight after another large solid quad, whose command it joins
+};
+
 TEST(UiDrawListTest, OnlyAnOpaqueUnclippedSolidRectangleCoversAnArea) {
   const glm::vec4 screen{0, 0, 540, 960};
   const glm::vec4 ink{0.2f, 0.22f, 0.46f, 1.0f};
   engine::Texture image = MakeTexture("image");
-  struct Case {
-    const char* what;
-    glm::vec2 from, to;
-    glm::vec4 color;
-    engine::Texture* texture;
-    glm::ivec4 clip;  // width 0: none
-    glm::vec4 corner;
-    bool covers;
-  };
-  const Case cases[] = {
+  const SolidRect cases[] = {
       {"opaque, the whole screen", {0, 0}, {540, 960}, ink, nullptr, {}, glm::vec4(-1), true},
       {"overhanging every edge", {-10, -200}, {600, 1160}, ink, nullptr, {}, glm::vec4(-1), true},
       {"a pixel short at the bottom", {0, 0}, {540, 959}, ink, nullptr, {}, glm::vec4(-1), false},
@@ -535,7 +539,7 @@ TEST(UiDrawListTest, OnlyAnOpaqueUnclippedSolidRectangleCoversAnArea) {
       {"clipped to a clip as large", {0, 0}, {540, 960}, ink, nullptr, {0, 0, 540, 960}, glm::vec4(-1), true},
       {"a corner of another colour", {0, 0}, {540, 960}, ink, nullptr, {}, {1, 1, 1, 1}, false},
   };
-  for (const Case& c : cases) {
+  for (const SolidRect& c : cases) {
     SCOPED_TRACE(c.what);
     UiDrawList list;
     list.Clear();
@@ -545,7 +549,7 @@ TEST(UiDrawListTest, OnlyAnOpaqueUnclippedSolidRectangleCoversAnArea) {
     if (c.clip.z > 0) list.PopClip();
     Quad(list, &image);  // drawn over it
     const UiDrawList::Cover* cover = list.LastCoverOf(screen);
-    ASSERT_EQ(cover != nullptr, c.covers);
+    ASSERT_EQ(cover != nullptr, c.noted);
     if (!cover) continue;
     EXPECT_EQ(cover->color, ink);
     // Its own six indices, after the veil's, in the command they share.
@@ -559,26 +563,16 @@ TEST(UiDrawListTest, OnlyAnOpaqueUnclippedSolidRectangleCoversAnArea) {
 TEST(UiDrawListTest, OnlyATranslucentUnclippedSolidRectangleThatStartsItsCommandIsAVeil) {
   const glm::vec4 dim{0.04f, 0.05f, 0.12f, 0.38f};
   engine::Texture image = MakeTexture("image");
-  struct Case {
-    const char* what;
-    glm::vec2 from, to;
-    glm::vec4 color;
-    engine::Texture* texture;
-    glm::ivec4 clip;  // width 0: none
-    glm::vec4 corner;
-    bool afterSolid;  // drawn straight after another large solid quad, whose command it joins
-    bool veil;
-  };
   const glm::vec4 none(-1);
-  const Case cases[] = {
-      {"over the whole screen", {0, 0}, {540, 960}, dim, nullptr, {}, none, false, true},
-      {"overhanging every edge", {0, -400}, {540, 1360}, dim, nullptr, {}, none, false, true},
-      {"over part of the screen", {0, 0}, {300, 300}, dim, nullptr, {}, none, false, true},
+  const SolidRect cases[] = {
+      {"over the whole screen", {0, 0}, {540, 960}, dim, nullptr, {}, none, true, false},
+      {"overhanging every edge", {0, -400}, {540, 1360}, dim, nullptr, {}, none, true, false},
+      {"over part of the screen", {0, 0}, {300, 300}, dim, nullptr, {}, none, true, false},
       {"too small to draw apart", {0, 0}, {100, 100}, dim, nullptr, {}, none, false, false},
       {"opaque (a cover)", {0, 0}, {540, 960}, {0.1f, 0.1f, 0.1f, 1.0f}, nullptr, {}, none, false, false},
       {"textured", {0, 0}, {540, 960}, dim, &image, {}, none, false, false},
       // Cut to its clip on the CPU: a veil over what it still covers.
-      {"clipped", {0, 0}, {540, 960}, dim, nullptr, {0, 0, 540, 480}, none, false, true},
+      {"clipped", {0, 0}, {540, 960}, dim, nullptr, {0, 0, 540, 480}, none, true, false},
       {"a corner of another colour", {0, 0}, {540, 960}, dim, nullptr, {}, {1, 1, 1, 0.38f}, false, false},
       {"inside the command of a solid quad before it",
        {0, 0},
@@ -587,10 +581,10 @@ TEST(UiDrawListTest, OnlyATranslucentUnclippedSolidRectangleThatStartsItsCommand
        nullptr,
        {},
        none,
-       true,
-       false},
+       false,
+       true},
   };
-  for (const Case& c : cases) {
+  for (const SolidRect& c : cases) {
     SCOPED_TRACE(c.what);
     UiDrawList list;
     list.Clear();
@@ -600,8 +594,8 @@ TEST(UiDrawListTest, OnlyATranslucentUnclippedSolidRectangleThatStartsItsCommand
     Rect(list, c.texture, c.from, c.to, c.color, c.corner);
     if (c.clip.z > 0) list.PopClip();
     Quad(list, &image);  // drawn over it
-    ASSERT_EQ(list.veils().size(), c.veil ? 1u : 0u);
-    if (!c.veil) continue;
+    ASSERT_EQ(list.veils().size(), c.noted ? 1u : 0u);
+    if (!c.noted) continue;
     const UiDrawList::Veil& veil = list.veils()[0];
     EXPECT_EQ(veil.color, dim);
     EXPECT_EQ(veil.rect, c.clip.z > 0 ? glm::vec4(c.clip) : glm::vec4(c.from, c.to));
