@@ -895,6 +895,10 @@ void GlBackend::DrawBackground(const RenderFrame& frame, const CameraPass& pass,
   UseProgram(Drawn(*p), pass, frame.lighting);
   ApplyMaterial(*p, *pass.background);
   SetTint(Drawn(*p), tint, Blend::Off);
+  // The dither's pixel, in the viewport's own pixels (a render target's too).
+  if (Drawn(*p).screenSize >= 0)
+    glUniform2f(Drawn(*p).screenSize, static_cast<float>(pass.viewport.z),
+                static_cast<float>(pass.viewport.w));
   // First, over the whole viewport, with the depth test off: what covers it is drawn after.
   // Kept to the uncovered pixels by a depth test after the opaque geometry, it cost a
   // software rasteriser more than shading the covered ones too: a depth read for every

@@ -58,8 +58,8 @@ constexpr const char* kLitVertex =
 // the true curves, and are exact at 0 and 1 so white textures and full colours are unchanged.
 // exp2Negative is 2^y for y <= 0: the integer part goes into the exponent's bits and a cubic
 // makes the fraction (within 0.02%), a fraction of the cost of the general exp2.
-// The dither is half an 8-bit step of interleaved gradient noise: invisible as noise, but it
-// breaks the bands a slow gradient would otherwise show.
+// The dither is half an 8-bit step of interleaved gradient noise at a pixel: invisible as
+// noise, but it breaks the bands a slow gradient would otherwise show.
 // Every stage ends with VZ_TINTED (the sky's corners do): the veils over the screen that are
 // folded into the picture (RenderFrame::foldedVeils), out * u_Tint.a + u_Tint.rgb, which is
 // (0, 0, 0, 1) without one.
@@ -67,27 +67,27 @@ constexpr const char* kLitVertex =
 // framebuffer would have before the veil was blended over it.
 #define VZ_TINTED(rgb) "(" rgb ") * u_Tint.a + u_Tint.rgb"
 #define VZ_TINTED_CLAMPED(rgb) "min(" rgb ", 1.0) * u_Tint.a + u_Tint.rgb"
-#define VZ_FRAGMENT_PRELUDE                                                                           \
-  "#version 300 es\n"                                                                                 \
-  "precision highp float;\n"                                                                          \
-  "uniform vec4 u_Tint;\n"                                                                            \
-  "vec3 texelToLinear(vec3 c) { return c * c * (0.7 + 0.3 * c); }\n"                                  \
-  "vec3 toSrgb(vec3 c) {\n"                                                                           \
-  "  vec3 s1 = sqrt(max(c, vec3(0.0)));\n"                                                            \
-  "  vec3 s2 = sqrt(s1);\n"                                                                           \
-  "  return 0.9471511 * s1 + 0.0991358 * s2 - 0.0463169 * c;\n"                                       \
-  "}\n"                                                                                               \
-  "float exp2Negative(float y) {\n"                                                                   \
-  "  y = max(y, -126.0);\n"                                                                           \
-  "  float i = floor(y);\n"                                                                           \
-  "  float f = y - i;\n"                                                                              \
-  "  float p = 1.0 + f * (0.6951786 + f * (0.2261806 + f * 0.0786407));\n"                            \
-  "  return intBitsToFloat(floatBitsToInt(p) + (int(i) << 23));\n"                                    \
-  "}\n"                                                                                               \
-  "float dither() {\n"                                                                                \
-  "  return (fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5) / " \
-  "255.0;\n"                                                                                          \
-  "}\n"
+#define VZ_FRAGMENT_PRELUDE                                                               \
+  "#version 300 es\n"                                                                     \
+  "precision highp float;\n"                                                              \
+  "uniform vec4 u_Tint;\n"                                                                \
+  "vec3 texelToLinear(vec3 c) { return c * c * (0.7 + 0.3 * c); }\n"                      \
+  "vec3 toSrgb(vec3 c) {\n"                                                               \
+  "  vec3 s1 = sqrt(max(c, vec3(0.0)));\n"                                                \
+  "  vec3 s2 = sqrt(s1);\n"                                                               \
+  "  return 0.9471511 * s1 + 0.0991358 * s2 - 0.0463169 * c;\n"                           \
+  "}\n"                                                                                   \
+  "float exp2Negative(float y) {\n"                                                       \
+  "  y = max(y, -126.0);\n"                                                               \
+  "  float i = floor(y);\n"                                                               \
+  "  float f = y - i;\n"                                                                  \
+  "  float p = 1.0 + f * (0.6951786 + f * (0.2261806 + f * 0.0786407));\n"                \
+  "  return intBitsToFloat(floatBitsToInt(p) + (int(i) << 23));\n"                        \
+  "}\n"                                                                                   \
+  "float noise(vec2 pixel) {\n"                                                           \
+  "  return fract(52.9829189 * fract(dot(pixel, vec2(0.06711056, 0.00583715)))) - 0.5;\n" \
+  "}\n"                                                                                   \
+  "float dither() { return noise(gl_FragCoord.xy) / 255.0; }\n"
 
 // The surface fragment stages read white where VZ_WHITE is defined (see whiteVariant).
 constexpr const char* kLitFragment = VZ_FRAGMENT_PRELUDE R"(
@@ -168,25 +168,33 @@ void main() {
 // gradient is linear in the screen's height, which is what interpolating the corner colours
 // gives: the mix is made for three vertices rather than for every pixel. Blended in the
 // authored (sRGB) space so the two colours meet as the designer picked them.
-// The tint is affine too, so it is applied to the corners; only the dither, half a step,
-// is left as it is under a veil rather than scaled with the rest. The fragment stage then
-// costs what it did before tints: little enough that three more operations a pixel showed.
+// The tint is affine too, so it is applied to the corners, and the dither's step (the
+// alpha) is scaled with it. The fragment stage then costs what it did before tints.
+// Its interpolants are laid out as the atlas program's: a vec2 (here the pixel, for the
+// dither) and a vec4, every component read. A software rasteriser builds one triangle
+// set-up routine for each layout it meets, and at start-up each is a few milliseconds of
+// code generation; sharing one spares Home's first frame one of them. That is also why the
+// alpha carries the step rather than being a constant, which the linker would fold away.
 constexpr const char* kBackgroundVertex = R"(#version 300 es
 uniform vec4 u_TopColor;
 uniform vec4 u_BottomColor;
 uniform vec4 u_Tint;
-out vec3 v_Sky;
+uniform vec2 u_ScreenSize;
+out vec2 v_UV;
+out vec4 v_Color;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  v_Sky = )" VZ_TINTED("mix(u_BottomColor.rgb, u_TopColor.rgb, p.y)") R"(;
+  v_UV = p * u_ScreenSize;
+  v_Color = vec4()" VZ_TINTED("mix(u_BottomColor.rgb, u_TopColor.rgb, p.y)") R"(, u_Tint.a / 255.0);
   gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kGradientFragment = VZ_FRAGMENT_PRELUDE R"(
-in vec3 v_Sky;
+in vec2 v_UV;
+in vec4 v_Color;
 out vec4 o_Color;
-void main() { o_Color = vec4(v_Sky + dither(), 1.0); }
+void main() { o_Color = vec4(v_Color.rgb + noise(v_UV) * v_Color.a, 1.0); }
 )";
 
 constexpr const char* kUiVertex = R"(#version 300 es
@@ -230,6 +238,8 @@ void main() {
 // Outlined glyphs: one quad per glyph, grown by the rim's reach. It reads the glyph's
 // coverage at the offsets the rim copies sat at and composites them, then the fill, over one
 // another just as the blended copies did, so one pixel pays one blend instead of nine.
+// Everything but the texture coordinate is the glyph's own, the same at its four corners:
+// flat, so no pixel interpolates it and the triangle set-up only copies it.
 constexpr const char* kUiTextVertex = R"(#version 300 es
 layout(location = 0) in vec2 a_Position;
 layout(location = 1) in vec2 a_UV;
@@ -239,10 +249,10 @@ layout(location = 4) in vec4 a_GlyphRect;
 layout(location = 5) in vec3 a_RimReach;
 uniform vec2 u_ScreenSize;
 out vec2 v_UV;
-out vec4 v_Color;
-out vec4 v_RimColor;
-out vec4 v_GlyphRect;
-out vec3 v_RimReach;
+flat out vec4 v_Color;
+flat out vec4 v_RimColor;
+flat out vec4 v_GlyphRect;
+flat out vec3 v_RimReach;
 void main() {
   v_UV = a_UV;
   v_Color = a_Color;
@@ -256,10 +266,10 @@ void main() {
 constexpr const char* kUiTextFragment = R"(#version 300 es
 precision highp float;
 in vec2 v_UV;
-in vec4 v_Color;
-in vec4 v_RimColor;
-in vec4 v_GlyphRect;
-in vec3 v_RimReach;
+flat in vec4 v_Color;
+flat in vec4 v_RimColor;
+flat in vec4 v_GlyphRect;
+flat in vec3 v_RimReach;
 uniform sampler2D u_MainTex;
 uniform vec4 u_Tint;
 out vec4 o_Color;
