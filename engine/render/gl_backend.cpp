@@ -426,6 +426,9 @@ void GlBackend::UseProgram(Program& p, const CameraPass& pass, const Lighting& l
   if (p.sunColor >= 0) glUniform3fv(p.sunColor, 1, &l.sunColor[0]);
   if (p.skyAmbient >= 0) glUniform3fv(p.skyAmbient, 1, &l.skyAmbient[0]);
   if (p.groundAmbient >= 0) glUniform3fv(p.groundAmbient, 1, &l.groundAmbient[0]);
+  // The sky's dither works in the viewport's own pixels (a render target's too).
+  if (p.screenSize >= 0)
+    glUniform2f(p.screenSize, static_cast<float>(pass.viewport.z), static_cast<float>(pass.viewport.w));
 }
 
 void GlBackend::SetTint(Program& p, const glm::vec4& tint, Blend blend) {
@@ -895,10 +898,6 @@ void GlBackend::DrawBackground(const RenderFrame& frame, const CameraPass& pass,
   UseProgram(Drawn(*p), pass, frame.lighting);
   ApplyMaterial(*p, *pass.background);
   SetTint(Drawn(*p), tint, Blend::Off);
-  // The dither's pixel, in the viewport's own pixels (a render target's too).
-  if (Drawn(*p).screenSize >= 0)
-    glUniform2f(Drawn(*p).screenSize, static_cast<float>(pass.viewport.z),
-                static_cast<float>(pass.viewport.w));
   // First, over the whole viewport, with the depth test off: what covers it is drawn after.
   // Kept to the uncovered pixels by a depth test after the opaque geometry, it cost a
   // software rasteriser more than shading the covered ones too: a depth read for every

@@ -119,7 +119,7 @@ class GlBackend : public RenderBackend {
   void DrawMeshCommand(const DrawCommand& c);
   void DrawDynamicCommand(const DrawCommand& c);
   void DrawUi(const RenderFrame& frame);
-  // The UI program for a command, bound with this frame's screen size.
+  // The UI program for a command, bound with this frame's screen size and `tint`.
   bool UseUiProgram(const UiDrawList::Command& c, const RenderFrame& frame, const glm::vec4& tint);
   Program& UiProgramFor(gl::UiProgram kind);
   // Builds whatever program has not been tried yet, for every shader and the UI.
