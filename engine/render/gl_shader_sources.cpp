@@ -65,28 +65,31 @@ constexpr const char* kLitVertex =
 // (0, 0, 0, 1) without one.
 // A stage whose output can pass white (a highlight, added emission) clamps it first, as the
 // framebuffer would have before the veil was blended over it.
+// The noise's constants: interleaved gradient noise's scale, its two pixel weights, and the
+// offset that centres it on zero.
+#define VZ_NOISE_CONSTANTS "52.9829189, 0.06711056, 0.00583715, 0.5"
 #define VZ_TINTED(rgb) "(" rgb ") * u_Tint.a + u_Tint.rgb"
 #define VZ_TINTED_CLAMPED(rgb) "min(" rgb ", 1.0) * u_Tint.a + u_Tint.rgb"
-#define VZ_FRAGMENT_PRELUDE                                                               \
-  "#version 300 es\n"                                                                     \
-  "precision highp float;\n"                                                              \
-  "uniform vec4 u_Tint;\n"                                                                \
-  "vec3 texelToLinear(vec3 c) { return c * c * (0.7 + 0.3 * c); }\n"                      \
-  "vec3 toSrgb(vec3 c) {\n"                                                               \
-  "  vec3 s1 = sqrt(max(c, vec3(0.0)));\n"                                                \
-  "  vec3 s2 = sqrt(s1);\n"                                                               \
-  "  return 0.9471511 * s1 + 0.0991358 * s2 - 0.0463169 * c;\n"                           \
-  "}\n"                                                                                   \
-  "float exp2Negative(float y) {\n"                                                       \
-  "  y = max(y, -126.0);\n"                                                               \
-  "  float i = floor(y);\n"                                                               \
-  "  float f = y - i;\n"                                                                  \
-  "  float p = 1.0 + f * (0.6951786 + f * (0.2261806 + f * 0.0786407));\n"                \
-  "  return intBitsToFloat(floatBitsToInt(p) + (int(i) << 23));\n"                        \
-  "}\n"                                                                                   \
-  "float noise(vec2 pixel) {\n"                                                           \
-  "  return fract(52.9829189 * fract(dot(pixel, vec2(0.06711056, 0.00583715)))) - 0.5;\n" \
-  "}\n"                                                                                   \
+#define VZ_FRAGMENT_PRELUDE                                                                  \
+  "#version 300 es\n"                                                                        \
+  "precision highp float;\n"                                                                 \
+  "uniform vec4 u_Tint;\n"                                                                   \
+  "vec3 texelToLinear(vec3 c) { return c * c * (0.7 + 0.3 * c); }\n"                         \
+  "vec3 toSrgb(vec3 c) {\n"                                                                  \
+  "  vec3 s1 = sqrt(max(c, vec3(0.0)));\n"                                                   \
+  "  vec3 s2 = sqrt(s1);\n"                                                                  \
+  "  return 0.9471511 * s1 + 0.0991358 * s2 - 0.0463169 * c;\n"                              \
+  "}\n"                                                                                      \
+  "float exp2Negative(float y) {\n"                                                          \
+  "  y = max(y, -126.0);\n"                                                                  \
+  "  float i = floor(y);\n"                                                                  \
+  "  float f = y - i;\n"                                                                     \
+  "  float p = 1.0 + f * (0.6951786 + f * (0.2261806 + f * 0.0786407));\n"                   \
+  "  return intBitsToFloat(floatBitsToInt(p) + (int(i) << 23));\n"                           \
+  "}\n"                                                                                      \
+  "float noise(vec2 pixel, vec4 k) { return fract(k.x * fract(dot(pixel, k.yz))) - k.w; }\n" \
+  "float noise(vec2 pixel) { return noise(pixel, vec4(" VZ_NOISE_CONSTANTS                   \
+  ")); }\n"                                                                                  \
   "float dither() { return noise(gl_FragCoord.xy) / 255.0; }\n"
 
 // The surface fragment stages read white where VZ_WHITE is defined (see whiteVariant).
@@ -170,11 +173,19 @@ void main() {
 // authored (sRGB) space so the two colours meet as the designer picked them.
 // The tint is affine too, so it is applied to the corners, and the dither's step (the
 // alpha) is scaled with it. The fragment stage then costs what it did before tints.
-// Its interpolants are laid out as the atlas program's: a vec2 (here the pixel, for the
-// dither) and a vec4, every component read. A software rasteriser builds one triangle
-// set-up routine for each layout it meets, and at start-up each is a few milliseconds of
-// code generation; sharing one spares Home's first frame one of them. That is also why the
-// alpha carries the step rather than being a constant, which the linker would fold away.
+//
+// The sky, the atlas program and the outlined glyphs hand the fragment stage the same
+// interpolants: a vec2 and a vec4 that vary, and one flat four-component value, every
+// component read. A software rasteriser builds one triangle set-up routine for each such
+// layout it meets, and at start-up each is a few milliseconds of code generation that Home's
+// first frame would otherwise pay three times over. Sharing one layout shapes these stages:
+// - the sky's vec2 is its pixel (for the dither) and its flat value the noise's constants;
+// - the atlas program's flat value is the tint, which it would otherwise read as a uniform;
+// - the glyphs' vec4 is the glyph's rectangle and their flat value packs the colours and
+//   the rim's reach (see there).
+// A value the linker can see to be constant is folded into the fragment stage, which changes
+// the layout: hence the dither's step in the sky's alpha, and the factor of one, from the
+// vertex's index, that the noise's constants are multiplied by.
 constexpr const char* kBackgroundVertex = R"(#version 300 es
 uniform vec4 u_TopColor;
 uniform vec4 u_BottomColor;
@@ -182,10 +193,12 @@ uniform vec4 u_Tint;
 uniform vec2 u_ScreenSize;
 out vec2 v_UV;
 out vec4 v_Color;
+flat out vec4 v_Noise;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   v_UV = p * u_ScreenSize;
   v_Color = vec4()" VZ_TINTED("mix(u_BottomColor.rgb, u_TopColor.rgb, p.y)") R"(, u_Tint.a / 255.0);
+  v_Noise = vec4()" VZ_NOISE_CONSTANTS R"() * float(gl_VertexID < 3);
   gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
@@ -193,8 +206,9 @@ void main() {
 constexpr const char* kGradientFragment = VZ_FRAGMENT_PRELUDE R"(
 in vec2 v_UV;
 in vec4 v_Color;
+flat in vec4 v_Noise;
 out vec4 o_Color;
-void main() { o_Color = vec4(v_Color.rgb + noise(v_UV) * v_Color.a, 1.0); }
+void main() { o_Color = vec4(v_Color.rgb + noise(v_UV, v_Noise) * v_Color.a, 1.0); }
 )";
 
 constexpr const char* kUiVertex = R"(#version 300 es
@@ -202,11 +216,14 @@ layout(location = 0) in vec2 a_Position;
 layout(location = 1) in vec2 a_UV;
 layout(location = 2) in vec4 a_Color;
 uniform vec2 u_ScreenSize;
+uniform vec4 u_Tint;
 out vec2 v_UV;
 out vec4 v_Color;
+flat out vec4 v_Tint;
 void main() {
   v_UV = a_UV;
   v_Color = a_Color;
+  v_Tint = u_Tint;
   gl_Position = vec4(a_Position.x / u_ScreenSize.x * 2.0 - 1.0, 1.0 - a_Position.y / u_ScreenSize.y * 2.0, 0.0, 1.0);
 }
 )";
@@ -220,10 +237,10 @@ constexpr const char* kUiPagedFragment = R"(#version 300 es
 precision highp float;
 in vec2 v_UV;
 in vec4 v_Color;
+flat in vec4 v_Tint;
 uniform sampler2D u_MainTex;
 // Atlas commands: u from 2 on reads the glyph page (single channel, sampled as white).
 uniform sampler2D u_GlyphTex;
-uniform vec4 u_Tint;
 out vec4 o_Color;
 void main() {
   vec4 c;
@@ -231,15 +248,19 @@ void main() {
     c = texture(u_GlyphTex, v_UV - vec2(2.0, 0.0)) * v_Color;
   else
     c = texture(u_MainTex, v_UV) * v_Color;
-  o_Color = vec4()" VZ_TINTED("c.rgb") R"(, c.a);
+  o_Color = vec4(c.rgb * v_Tint.a + v_Tint.rgb, c.a);
 }
 )";
 
 // Outlined glyphs: one quad per glyph, grown by the rim's reach. It reads the glyph's
 // coverage at the offsets the rim copies sat at and composites them, then the fill, over one
 // another just as the blended copies did, so one pixel pays one blend instead of nine.
-// Everything but the texture coordinate is the glyph's own, the same at its four corners:
-// flat, so no pixel interpolates it and the triangle set-up only copies it.
+// The glyph's rectangle on its texture rides in the varying vec4 (the same at the four
+// corners, so interpolating it gives it back), and the rest in the flat one, as whole numbers
+// below 2^24, which a float holds exactly: the fill's and the rim's colour at 8 bits a channel,
+// as they were authored, the edge copies' switch, and the rim's reach as two 12-bit floats
+// (4 bits of exponent, 8 of mantissa: within 0.2% from a 32,768th of the texture up to twice
+// its size).
 constexpr const char* kUiTextVertex = R"(#version 300 es
 layout(location = 0) in vec2 a_Position;
 layout(location = 1) in vec2 a_UV;
@@ -249,32 +270,43 @@ layout(location = 4) in vec4 a_GlyphRect;
 layout(location = 5) in vec3 a_RimReach;
 uniform vec2 u_ScreenSize;
 out vec2 v_UV;
-flat out vec4 v_Color;
-flat out vec4 v_RimColor;
-flat out vec4 v_GlyphRect;
-flat out vec3 v_RimReach;
+out vec4 v_GlyphRect;
+flat out vec4 v_Packed;
+uint rgb8(vec3 c) {
+  uvec3 n = uvec3(round(clamp(c, 0.0, 1.0) * 255.0));
+  return n.r | (n.g << 8) | (n.b << 16);
+}
 void main() {
   v_UV = a_UV;
-  v_Color = a_Color;
-  v_RimColor = a_RimColor;
   v_GlyphRect = a_GlyphRect;
-  v_RimReach = a_RimReach;
+  uvec2 alphas = uvec2(round(clamp(vec2(a_Color.a, a_RimColor.a), 0.0, 1.0) * 255.0));
+  uint edges = a_RimReach.z > 0.5 ? 1u : 0u;
+  // The float's exponent and top mantissa bits, rounded, with the exponent counted from 2^-15.
+  uvec2 reach = (((floatBitsToUint(clamp(abs(a_RimReach.xy), 3.0517578e-5, 1.9)) + 0x4000u) >> 15) - (112u << 8)) &
+                0xfffu;
+  v_Packed = vec4(uvec4(rgb8(a_Color.rgb), rgb8(a_RimColor.rgb), alphas.x | (alphas.y << 8) | (edges << 16),
+                        reach.x | (reach.y << 12)));
   gl_Position = vec4(a_Position.x / u_ScreenSize.x * 2.0 - 1.0, 1.0 - a_Position.y / u_ScreenSize.y * 2.0, 0.0, 1.0);
 }
 )";
 
 constexpr const char* kUiTextFragment = R"(#version 300 es
 precision highp float;
+// The fragment stage's integers default to mediump (16 bits), too few for the packed values.
+precision highp int;
 in vec2 v_UV;
-flat in vec4 v_Color;
-flat in vec4 v_RimColor;
-flat in vec4 v_GlyphRect;
-flat in vec3 v_RimReach;
+in vec4 v_GlyphRect;
+flat in vec4 v_Packed;
 uniform sampler2D u_MainTex;
 uniform vec4 u_Tint;
 out vec4 o_Color;
+vec3 rgb8(uint n) { return vec3(uvec3(n, n >> 8, n >> 16) & 0xffu) / 255.0; }
 void main() {
-  vec2 r = v_RimReach.xy;
+  uvec4 bits = uvec4(v_Packed);
+  vec4 fillColor = vec4(rgb8(bits.x), float(bits.z & 0xffu) / 255.0);
+  vec4 rimColor = vec4(rgb8(bits.y), float((bits.z >> 8) & 0xffu) / 255.0);
+  float edges = float(bits.z >> 16);
+  vec2 r = uintBitsToFloat(((uvec2(bits.w, bits.w >> 12) & 0xfffu) + (112u << 8)) << 15);
   // The nine reads sit on a three-by-three grid: whether a read lies inside the glyph's own
   // rectangle (outside it are a neighbour's texels, which read as empty) is decided once per
   // column and once per row rather than for every read.
@@ -284,17 +316,17 @@ void main() {
   vec3 inY = step(vec3(v_GlyphRect.y), ys) * step(ys, vec3(v_GlyphRect.w));
 #define COVERAGE(i, j) (texture(u_MainTex, vec2(xs[i], ys[j])).a * inX[i] * inY[j])
   // Copies of one colour over one another: only how much of the pixel they leave uncovered counts.
-  float a = v_RimColor.a;
+  float a = rimColor.a;
   float clear = (1.0 - a * COVERAGE(2, 2)) * (1.0 - a * COVERAGE(2, 0)) * (1.0 - a * COVERAGE(0, 2)) *
                 (1.0 - a * COVERAGE(0, 0));
-  float e = a * v_RimReach.z;
+  float e = a * edges;
   clear *= (1.0 - e * COVERAGE(2, 1)) * (1.0 - e * COVERAGE(0, 1)) * (1.0 - e * COVERAGE(1, 2)) *
            (1.0 - e * COVERAGE(1, 0));
   float rim = 1.0 - clear;
-  float fill = v_Color.a * COVERAGE(1, 1);
+  float fill = fillColor.a * COVERAGE(1, 1);
   float alpha = fill + rim * (1.0 - fill);
   if (alpha <= 0.0) discard;
-  vec3 premultiplied = v_Color.rgb * fill + v_RimColor.rgb * rim * (1.0 - fill);
+  vec3 premultiplied = fillColor.rgb * fill + rimColor.rgb * rim * (1.0 - fill);
   o_Color = vec4()" VZ_TINTED("premultiplied / alpha") R"(, alpha);
 }
 )";
@@ -312,6 +344,7 @@ void main() { o_Color = v_Color; }
 #undef VZ_FRAGMENT_PRELUDE
 #undef VZ_TINTED
 #undef VZ_TINTED_CLAMPED
+#undef VZ_NOISE_CONSTANTS
 
 struct Entry {
   std::string_view name;
