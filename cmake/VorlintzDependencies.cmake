@@ -49,7 +49,10 @@ vorlintz_require(CLI11_FOUND libcli11-dev)
 
 find_path(STB_INCLUDE_DIR stb_truetype.h PATH_SUFFIXES stb)
 vorlintz_require(STB_INCLUDE_DIR libstb-dev)
-find_library(STB_LIBRARY stb)
+# Debian's archive is built position-independent, so it links into the executable: one
+# shared library fewer for the loader to map and relocate at every start (about a
+# millisecond) for some 170 KB of binary.
+find_library(STB_LIBRARY NAMES libstb.a stb)
 vorlintz_require(STB_LIBRARY libstb-dev)
 add_library(vorlintz_stb INTERFACE)
 target_include_directories(vorlintz_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
