@@ -257,10 +257,10 @@ void main() {
 // another just as the blended copies did, so one pixel pays one blend instead of nine.
 // The glyph's rectangle on its texture rides in the varying vec4 (the same at the four
 // corners, so interpolating it gives it back), and the rest in the flat one, as whole numbers
-// below 2^24, which a float holds exactly: the fill's and the rim's colour at 8 bits a channel,
-// as they were authored, the edge copies' switch, and the rim's reach as two 12-bit floats
-// (4 bits of exponent, 8 of mantissa: within 0.2% from a 32,768th of the texture up to twice
-// its size).
+// below 2^24, which a float holds exactly: the fill's and the rim's colour at 8 bits a channel
+// (the framebuffer's own precision), the edge copies' switch, and the rim's reach as two
+// 12-bit floats (4 bits of exponent, 8 of mantissa: within 0.2% from a 32,768th of the
+// texture up to nearly twice its size).
 constexpr const char* kUiTextVertex = R"(#version 300 es
 layout(location = 0) in vec2 a_Position;
 layout(location = 1) in vec2 a_UV;
