@@ -60,15 +60,16 @@ constexpr const char* kLitVertex =
 // makes the fraction (within 0.02%), a fraction of the cost of the general exp2.
 // The dither is half an 8-bit step of interleaved gradient noise at a pixel: invisible as
 // noise, but it breaks the bands a slow gradient would otherwise show.
-// Every stage ends with VZ_TINTED (the sky's corners do): the veils over the screen that are
-// folded into the picture (RenderFrame::foldedVeils), out * u_Tint.a + u_Tint.rgb, which is
-// (0, 0, 0, 1) without one.
+// Every stage ends with VZ_TINTED (the sky's corners do; the atlas program reads the tint
+// from its flat input, VZ_TINTED_BY): the veils over the screen that are folded into the
+// picture (RenderFrame::foldedVeils), out * tint.a + tint.rgb, which is (0, 0, 0, 1) without one.
 // A stage whose output can pass white (a highlight, added emission) clamps it first, as the
 // framebuffer would have before the veil was blended over it.
 // The noise's constants: interleaved gradient noise's scale, its two pixel weights, and the
 // offset that centres it on zero.
 #define VZ_NOISE_CONSTANTS "52.9829189, 0.06711056, 0.00583715, 0.5"
-#define VZ_TINTED(rgb) "(" rgb ") * u_Tint.a + u_Tint.rgb"
+#define VZ_TINTED_BY(rgb, tint) "(" rgb ") * " tint ".a + " tint ".rgb"
+#define VZ_TINTED(rgb) VZ_TINTED_BY(rgb, "u_Tint")
 #define VZ_TINTED_CLAMPED(rgb) "min(" rgb ", 1.0) * u_Tint.a + u_Tint.rgb"
 #define VZ_FRAGMENT_PRELUDE                                                                  \
   "#version 300 es\n"                                                                        \
@@ -88,9 +89,7 @@ constexpr const char* kLitVertex =
   "  return intBitsToFloat(floatBitsToInt(p) + (int(i) << 23));\n"                           \
   "}\n"                                                                                      \
   "float noise(vec2 pixel, vec4 k) { return fract(k.x * fract(dot(pixel, k.yz))) - k.w; }\n" \
-  "float noise(vec2 pixel) { return noise(pixel, vec4(" VZ_NOISE_CONSTANTS                   \
-  ")); }\n"                                                                                  \
-  "float dither() { return noise(gl_FragCoord.xy) / 255.0; }\n"
+  "float dither() { return noise(gl_FragCoord.xy, vec4(" VZ_NOISE_CONSTANTS ")) / 255.0; }\n"
 
 // The surface fragment stages read white where VZ_WHITE is defined (see whiteVariant).
 constexpr const char* kLitFragment = VZ_FRAGMENT_PRELUDE R"(
@@ -248,7 +247,7 @@ void main() {
     c = texture(u_GlyphTex, v_UV - vec2(2.0, 0.0)) * v_Color;
   else
     c = texture(u_MainTex, v_UV) * v_Color;
-  o_Color = vec4(c.rgb * v_Tint.a + v_Tint.rgb, c.a);
+  o_Color = vec4()" VZ_TINTED_BY("c.rgb", "v_Tint") R"(, c.a);
 }
 )";
 
@@ -343,6 +342,7 @@ void main() { o_Color = v_Color; }
 
 #undef VZ_FRAGMENT_PRELUDE
 #undef VZ_TINTED
+#undef VZ_TINTED_BY
 #undef VZ_TINTED_CLAMPED
 #undef VZ_NOISE_CONSTANTS
 
