@@ -7,9 +7,10 @@ namespace engine::gl {
 namespace {
 
 // Shared by every surface shader: meshes (instanced) and streamed geometry (whose instance
-// attributes are constant: identity matrix, white). VZ_COLOR_OUT is what reaches the fragment
-// stage as the vertex colour: as authored, or already in linear light for the lit shader.
-#define VZ_SURFACE_VERTEX(VZ_COLOR_OUT) \
+// attributes are constant: identity matrix, white). VZ_OUTPUTS declares what the stage hands
+// the fragment stage and VZ_HAND_OVER fills it in from the normal, the way to the eye, the UV
+// and the vertex colour; what a fragment stage does not read, the linker drops.
+#define VZ_SURFACE_VERTEX(VZ_OUTPUTS, VZ_HAND_OVER) \
   "#version 300 es\n"                                                                                  \
   "layout(location = 0) in vec3 a_Position;\n"                                                         \
   "layout(location = 1) in vec3 a_Normal;\n"                                                           \
@@ -22,10 +23,7 @@ namespace {
   "layout(location = 8) in vec4 i_Color;\n"                                                            \
   "uniform mat4 u_ViewProj;\n"                                                                         \
   "uniform vec3 u_CameraPos;\n"                                                                        \
-  "out vec3 v_ToCamera;\n"                                                                             \
-  "out vec3 v_Normal;\n"                                                                               \
-  "out vec2 v_UV;\n"                                                                                   \
-  "out vec4 v_Color;\n"                                                                                \
+  VZ_OUTPUTS                                                                                           \
   "void main() {\n"                                                                                    \
   "  mat4 model = mat4(i_Model0, i_Model1, i_Model2, i_Model3);\n"                                     \
   "  vec4 world = model * vec4(a_Position, 1.0);\n"                                                    \
@@ -34,21 +32,30 @@ namespace {
   "  mat3 m = mat3(model);\n"                                                                          \
   "  mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));\n"                 \
   "  float handedness = sign(dot(m[0], cross(m[1], m[2])));\n"                                         \
-  "  v_Normal = cofactor * a_Normal * handedness;\n"                                                   \
+  "  vec3 normal = cofactor * a_Normal * handedness;\n"                                                \
   /* The way to the eye is affine in the position, so interpolating it is exact. */                   \
-  "  v_ToCamera = u_CameraPos - world.xyz;\n"                                                           \
-  "  v_UV = a_UV;\n"                                                                                   \
+  "  vec3 toCamera = u_CameraPos - world.xyz;\n"                                                       \
   "  vec4 color = a_Color * i_Color;\n"                                                                \
-  "  v_Color = " VZ_COLOR_OUT ";\n"                                                                    \
+  VZ_HAND_OVER                                                                                         \
   "  gl_Position = u_ViewProj * world;\n"                                                              \
   "}\n"
 
-constexpr const char* kSurfaceVertex = VZ_SURFACE_VERTEX("color");
+constexpr const char* kSurfaceVertex =
+    VZ_SURFACE_VERTEX("out vec2 v_UV;\nout vec4 v_Color;\n", "  v_UV = a_UV;\n  v_Color = color;\n");
+// Untextured, as Home's meshes are, the lit stage hands over the layout the sky, the atlas
+// program and the outlined glyphs share (see there): the six components of the normal and the
+// way to the eye in the varying vec4 and vec2, and the colour as the flat value. The game's
+// meshes colour whole faces (a face's corners share one colour), so a face's last corner
+// gives the colour of all of it, and no pixel interpolates it. The textured variant reads the
+// UV besides.
 // The power curve is multiplicative, so the linear albedo is the product of the linear
 // factors: the material colour is converted once on the CPU, the vertex colour here, once a
 // vertex instead of once a pixel.
-constexpr const char* kLitVertex =
-    VZ_SURFACE_VERTEX("vec4(pow(max(color.rgb, vec3(0.0)), vec3(2.2)), color.a)");
+constexpr const char* kLitVertex = VZ_SURFACE_VERTEX(
+    "out vec2 v_ToCameraYZ;\nout vec4 v_NormalToCameraX;\nout vec2 v_UV;\nflat out vec4 v_Color;\n",
+    "  v_ToCameraYZ = toCamera.yz;\n  v_NormalToCameraX = vec4(normal, toCamera.x);\n"
+    "  v_UV = a_UV;\n"
+    "  v_Color = vec4(pow(max(color.rgb, vec3(0.0)), vec3(2.2)), color.a);\n");
 #undef VZ_SURFACE_VERTEX
 
 // Common fragment helpers. Colours are authored in sRGB; lighting adds up in linear light
@@ -68,6 +75,7 @@ constexpr const char* kLitVertex =
 // The noise's constants: interleaved gradient noise's scale, its two pixel weights, and the
 // offset that centres it on zero.
 #define VZ_NOISE_CONSTANTS "52.9829189, 0.06711056, 0.00583715, 0.5"
+#define VZ_ON_SCREEN "float(gl_FragCoord.x + gl_FragCoord.y > 0.0)"
 #define VZ_TINTED_BY(rgb, tint) "(" rgb ") * " tint ".a + " tint ".rgb"
 #define VZ_TINTED(rgb) VZ_TINTED_BY(rgb, "u_Tint")
 #define VZ_TINTED_CLAMPED(rgb) "min(" rgb ", 1.0) * u_Tint.a + u_Tint.rgb"
@@ -93,10 +101,10 @@ constexpr const char* kLitVertex =
 
 // The surface fragment stages read white where VZ_WHITE is defined (see whiteVariant).
 constexpr const char* kLitFragment = VZ_FRAGMENT_PRELUDE R"(
-in vec3 v_ToCamera;
-in vec3 v_Normal;
+in vec2 v_ToCameraYZ;
+in vec4 v_NormalToCameraX;
 in vec2 v_UV;
-in vec4 v_Color;
+flat in vec4 v_Color;
 uniform sampler2D u_MainTex;
 uniform vec4 u_Color;
 uniform vec4 u_SpecColor;
@@ -117,19 +125,21 @@ void main() {
 #endif
   vec4 base = u_Color * v_Color * vec4(texelToLinear(texel.rgb), texel.a);
   vec3 albedo = base.rgb;
+  vec3 normal = v_NormalToCameraX.xyz;
+  vec3 toCamera = vec3(v_NormalToCameraX.w, v_ToCameraYZ);
   // Blinn-Phong with the unit normal n, light l, eye v and half vector h = (l + v) / |l + v|,
   // worked from the interpolated vectors' lengths: |l + v|^2 = 2 + 2 l.v for unit l and v,
   // so n.h needs no normalised h (nor v) to be formed.
-  float invN = inversesqrt(dot(v_Normal, v_Normal));
+  float invN = inversesqrt(dot(normal, normal));
   if (!gl_FrontFacing) invN = -invN;
-  float invV = inversesqrt(dot(v_ToCamera, v_ToCamera));
+  float invV = inversesqrt(dot(toCamera, toCamera));
   vec3 l = -u_SunDir;
-  float nl = dot(v_Normal, l) * invN;
-  float nv = dot(v_Normal, v_ToCamera) * (invN * invV);
-  float lv = dot(l, v_ToCamera) * invV;
+  float nl = dot(normal, l) * invN;
+  float nv = dot(normal, toCamera) * (invN * invV);
+  float lv = dot(l, toCamera) * invV;
   float ndh = (nl + nv) * inversesqrt(max(2.0 + 2.0 * lv, 1e-12));
   float ndl = max(nl, 0.0);
-  vec3 ambient = mix(u_GroundAmbient, u_SkyAmbient, v_Normal.y * invN * 0.5 + 0.5);
+  vec3 ambient = mix(u_GroundAmbient, u_SkyAmbient, normal.y * invN * 0.5 + 0.5);
   // Shininess 0..1 as in legacy specular shaders; the (e + 8) / 8 factor keeps a tight
   // highlight as bright as a broad one, and the ndl ramp lets it fade out at the terminator.
   // ndh^e = 2^(e log2 ndh), with ln ndh from four terms of its series in t = 1 - ndh: where
@@ -173,15 +183,20 @@ void main() {
 // The tint is affine too, so it is applied to the corners, and the dither's step (the
 // alpha) is scaled with it. The fragment stage then costs what it did before tints.
 //
-// The sky, the atlas program and the outlined glyphs hand the fragment stage the same
-// interpolants: a vec2 and a vec4 that vary, and one flat four-component value, every
-// component read. A software rasteriser builds one triangle set-up routine for each such
-// layout it meets, and at start-up each is a few milliseconds of code generation that Home's
-// first frame would otherwise pay three times over. Sharing one layout shapes these stages:
+// Home's four programs (the lit meshes untextured, the sky, the atlas program and the
+// outlined glyphs) hand the fragment stage the same inputs: the pixel's position, a vec2 and
+// a vec4 that vary, and one flat four-component value, every component read. A software
+// rasteriser builds one triangle set-up routine for each such layout it meets, and at
+// start-up each is a few milliseconds of code generation that Home's first frame would
+// otherwise pay once for every program. Sharing one layout shapes these stages:
+// - the lit stage's position is its dither's pixel, and the rest is described there;
 // - the sky's vec2 is its pixel (for the dither) and its flat value the noise's constants;
 // - the atlas program's flat value is the tint, which it would otherwise read as a uniform;
 // - the glyphs' vec4 is the glyph's rectangle and their flat value packs the colours and
-//   the rim's reach (see there).
+//   the rim's reach (see there);
+// - the sky, the atlas program and the glyphs read the position only as a factor of one in
+//   their alpha (VZ_ON_SCREEN: a pixel's centre lies half a pixel or more from both edges,
+//   so its coordinates add up to more than zero). It costs them three operations a pixel.
 // A value the linker can see to be constant is folded into the fragment stage, which changes
 // the layout: hence the dither's step in the sky's alpha, and the factor of one, from the
 // vertex's index, that the noise's constants are multiplied by.
@@ -207,7 +222,7 @@ in vec2 v_UV;
 in vec4 v_Color;
 flat in vec4 v_Noise;
 out vec4 o_Color;
-void main() { o_Color = vec4(v_Color.rgb + noise(v_UV, v_Noise) * v_Color.a, 1.0); }
+void main() { o_Color = vec4(v_Color.rgb + noise(v_UV, v_Noise) * v_Color.a, )" VZ_ON_SCREEN R"(); }
 )";
 
 constexpr const char* kUiVertex = R"(#version 300 es
@@ -247,7 +262,7 @@ void main() {
     c = texture(u_GlyphTex, v_UV - vec2(2.0, 0.0)) * v_Color;
   else
     c = texture(u_MainTex, v_UV) * v_Color;
-  o_Color = vec4()" VZ_TINTED_BY("c.rgb", "v_Tint") R"(, c.a);
+  o_Color = vec4()" VZ_TINTED_BY("c.rgb", "v_Tint") R"(, c.a * )" VZ_ON_SCREEN R"();
 }
 )";
 
@@ -326,7 +341,7 @@ void main() {
   float alpha = fill + rim * (1.0 - fill);
   if (alpha <= 0.0) discard;
   vec3 premultiplied = fillColor.rgb * fill + rimColor.rgb * rim * (1.0 - fill);
-  o_Color = vec4()" VZ_TINTED("premultiplied / alpha") R"(, alpha);
+  o_Color = vec4()" VZ_TINTED("premultiplied / alpha") R"(, alpha * )" VZ_ON_SCREEN R"();
 }
 )";
 
@@ -345,6 +360,7 @@ void main() { o_Color = v_Color; }
 #undef VZ_TINTED_BY
 #undef VZ_TINTED_CLAMPED
 #undef VZ_NOISE_CONSTANTS
+#undef VZ_ON_SCREEN
 
 struct Entry {
   std::string_view name;

@@ -36,6 +36,8 @@ class Mesh {
   void SetPositions(std::vector<glm::vec3> positions);
   void SetNormals(std::vector<glm::vec3> normals);
   void SetUVs(std::vector<glm::vec2> uvs);
+  // The lit shader colours a triangle with its last corner's colour: a mesh it draws colours
+  // whole faces.
   void SetColors(std::vector<glm::vec4> colors);
   void SetIndices(std::vector<uint32_t> indices);
   // Smooth normals from the triangles (area-weighted); split vertices for hard edges.
