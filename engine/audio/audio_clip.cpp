@@ -1,8 +1,13 @@
 #include "engine/audio/audio_clip.h"
 
+#include <future>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <string>
 
 #include <SDL.h>
+#include <fmt/format.h>
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/mixer_library.h"
@@ -16,28 +21,78 @@ AudioClip::AudioClip(std::string name, Kind kind, WavFormat format)
 
 AudioClip::~AudioClip() { ReleaseMixerData(); }
 
-std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, Kind kind) {
+namespace {
+
+// A file's bytes, or what stopped them being read. Made on any thread: the messages wait here
+// to be logged by the thread that loads the clip.
+struct FileRead {
+  std::vector<uint8_t> bytes;
+  std::string error;    // the file is unusable
+  std::string warning;  // the bytes are whole, but closing the file complained
+};
+
+FileRead ReadFile(const std::string& path) {
+  FileRead r;
   SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
   if (!rw) {
-    log::Error("audio: cannot open '{}' (SDL_RWFromFile: {})", path, SDL_GetError());
-    return nullptr;
+    r.error = fmt::format("audio: cannot open '{}' (SDL_RWFromFile: {})", path, SDL_GetError());
+    return r;
   }
   const Sint64 size = SDL_RWsize(rw);
   if (size < 0) {
-    log::Error("audio: cannot size '{}' (SDL_RWsize: {})", path, SDL_GetError());
+    r.error = fmt::format("audio: cannot size '{}' (SDL_RWsize: {})", path, SDL_GetError());
     SDL_RWclose(rw);
+    return r;
+  }
+  r.bytes.resize(static_cast<std::size_t>(size));
+  const std::size_t got = r.bytes.empty() ? 0 : SDL_RWread(rw, r.bytes.data(), 1, r.bytes.size());
+  if (SDL_RWclose(rw) != 0) r.warning = fmt::format("audio: SDL_RWclose('{}'): {}", path, SDL_GetError());
+  if (got != r.bytes.size()) {
+    r.error = fmt::format("audio: read {} of {} bytes of '{}' (SDL_RWread: {})", got, r.bytes.size(), path,
+                          SDL_GetError());
+    r.bytes.clear();
+  }
+  return r;
+}
+
+std::mutex gReadsMutex;
+// Files being read ahead, by path; Load takes each one once.
+std::map<std::string, std::future<FileRead>, std::less<>>& ReadsAhead() {
+  static std::map<std::string, std::future<FileRead>, std::less<>> reads;
+  return reads;
+}
+
+}  // namespace
+
+void AudioClip::ReadAhead(const std::string& path) {
+#ifndef __EMSCRIPTEN__
+  std::lock_guard lock(gReadsMutex);
+  auto& reads = ReadsAhead();
+  if (reads.contains(path)) return;
+  reads.emplace(path, std::async(std::launch::async, &ReadFile, path));
+#else
+  (void)path;
+#endif
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, Kind kind) {
+  std::future<FileRead> ahead;
+  {
+    std::lock_guard lock(gReadsMutex);
+    auto& reads = ReadsAhead();
+    if (auto it = reads.find(path); it != reads.end()) {
+      ahead = std::move(it->second);
+      reads.erase(it);
+    }
+  }
+  FileRead read = ahead.valid() ? ahead.get() : ReadFile(path);
+  if (!read.warning.empty()) log::Warn("{}", read.warning);
+  if (!read.error.empty()) {
+    log::Error("{}", read.error);
     return nullptr;
   }
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
-  const std::size_t got = bytes.empty() ? 0 : SDL_RWread(rw, bytes.data(), 1, bytes.size());
-  if (SDL_RWclose(rw) != 0) log::Warn("audio: SDL_RWclose('{}'): {}", path, SDL_GetError());
-  if (got != bytes.size()) {
-    log::Error("audio: read {} of {} bytes of '{}' (SDL_RWread: {})", got, bytes.size(), path,
-               SDL_GetError());
-    return nullptr;
-  }
-  if (LooksLikeOgg(bytes)) return FromOgg(std::move(bytes), path, kind);
-  return FromWav(std::move(bytes), path, kind);
+  if (LooksLikeOgg(read.bytes)) return FromOgg(std::move(read.bytes), path, kind);
+  return FromWav(std::move(read.bytes), path, kind);
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromOgg(std::vector<uint8_t> file, std::string name, Kind kind) {

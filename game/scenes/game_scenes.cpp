@@ -18,6 +18,7 @@
 #include "game/screens/view_manager.h"
 #include "game/services/google_play_script.h"
 #include "game/services/services_manager.h"
+#include "game/services/sound_manager.h"
 #include "game/sky/sky_clouds.h"
 
 namespace game {
@@ -82,6 +83,7 @@ void PrepareFirstScene() {
   theme::PrepareFonts();
   PaintCloudsAhead();
   PaintIngameArtAhead();
+  Kelvaro::SoundManager::ReadClipsAhead();
 }
 
 void ShowOnScreen(int width, int height) {

@@ -29,8 +29,9 @@ struct SceneOptions {
 void RegisterGameScenes(engine::World& world, const SceneOptions& options);
 
 // Starts on workers the slow, unchanging work the first scene's build would otherwise do on
-// the way to the first frame: the fonts' bake and the textures painted in code. A windowed
-// run calls it as soon as it starts; the scenes build the same without it.
+// the way to the first frame: the fonts' bake, the textures painted in code and the reading
+// of the sound files. A windowed run calls it as soon as it starts; the scenes build the same
+// without it.
 void PrepareFirstScene();
 
 // Tells the game the size of the drawable it is shown on, in pixels: round shapes built from

@@ -27,11 +27,24 @@ void TraceSound(const engine::AudioClip& clip) {
   engine::TraceEvent("sound").Str("clip", std::filesystem::path(clip.name()).stem().string());
 }
 
-void LoadIfEmpty(SoundClip& clip, std::string_view file, engine::AudioClip::Kind kind) {
-  if (clip.audioClip) return;
-  // Load names the file in its own message when it fails; the clip then stays silent.
-  clip.audioClip =
-      engine::AudioClip::Load(engine::AssetPath(std::string("sounds/") + std::string(file)), kind);
+// The clips a manager fills in when the scene leaves them empty, and their files.
+struct ClipFile {
+  SoundClip SoundManager::*clip;
+  std::string_view file;
+  engine::AudioClip::Kind kind;
+};
+constexpr ClipFile kClipFiles[] = {
+    {&SoundManager::background, "music.ogg", engine::AudioClip::Kind::Music},
+    {&SoundManager::button, "click.wav", engine::AudioClip::Kind::Sound},
+    {&SoundManager::jump, "jump.wav", engine::AudioClip::Kind::Sound},
+    {&SoundManager::normalBreakStack, "break.wav", engine::AudioClip::Kind::Sound},
+    {&SoundManager::immortalBreakStack, "fire_break.wav", engine::AudioClip::Kind::Sound},
+    {&SoundManager::passedLevel, "victory.wav", engine::AudioClip::Kind::Sound},
+    {&SoundManager::playerDied, "death.wav", engine::AudioClip::Kind::Sound},
+};
+
+std::string ClipPath(std::string_view file) {
+  return engine::AssetPath(std::string("sounds/") + std::string(file));
 }
 
 }  // namespace
@@ -55,14 +68,16 @@ void SoundManager::FillMissingSources() {
 }
 
 void SoundManager::FillMissingClips() {
-  using Kind = engine::AudioClip::Kind;
-  LoadIfEmpty(background, "music.ogg", Kind::Music);
-  LoadIfEmpty(button, "click.wav", Kind::Sound);
-  LoadIfEmpty(jump, "jump.wav", Kind::Sound);
-  LoadIfEmpty(normalBreakStack, "break.wav", Kind::Sound);
-  LoadIfEmpty(immortalBreakStack, "fire_break.wav", Kind::Sound);
-  LoadIfEmpty(passedLevel, "victory.wav", Kind::Sound);
-  LoadIfEmpty(playerDied, "death.wav", Kind::Sound);
+  for (const ClipFile& c : kClipFiles) {
+    SoundClip& clip = this->*c.clip;
+    if (clip.audioClip) continue;
+    // Load names the file in its own message when it fails; the clip then stays silent.
+    clip.audioClip = engine::AudioClip::Load(ClipPath(c.file), c.kind);
+  }
+}
+
+void SoundManager::ReadClipsAhead() {
+  for (const ClipFile& c : kClipFiles) engine::AudioClip::ReadAhead(ClipPath(c.file));
 }
 
 void SoundManager::Start() {

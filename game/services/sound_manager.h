@@ -37,6 +37,10 @@ class SoundManager : public engine::Behaviour<SoundManager> {
   SoundClip passedLevel;
   SoundClip playerDied;
 
+  // Starts reading the clip files a scene's manager fills in on a worker (see
+  // AudioClip::ReadAhead), for a first scene that is about to be built.
+  static void ReadClipsAhead();
+
   // "SOUND_KEY" / "MUSIC_KEY" hold 0 (absent counts as on).
   static bool IsSoundOff();
   static bool IsMusicOff();

@@ -123,6 +123,38 @@ TEST_F(AudioSourceTest, ClipLoadedFromAWavFileKnowsItsLength) {
   EXPECT_FALSE(clip->isAudible()) << "nothing reaches the mixer on the silent backend";
 }
 
+// A file read ahead loads as if Load had read it, once: the next Load reads the file again.
+// A read ahead that fails is said by the Load that takes it, just as a direct read's failure.
+TEST_F(AudioSourceTest, AFileReadAheadLoadsOnceAsIfLoadHadReadIt) {
+  wav_bytes::Layout layout;
+  layout.sampleRate = 11025;
+  layout.frames = 5512;
+  const auto bytes = wav_bytes::Build(layout);
+  const auto path =
+      std::filesystem::temp_directory_path() /
+      ("vorlintz_ahead_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".wav");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  AudioClip::ReadAhead(path.string());
+  AudioClip::ReadAhead(path.string());  // a second ask while the first is pending changes nothing
+  auto clip = AudioClip::Load(path.string(), AudioClip::Kind::Music);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_DOUBLE_EQ(clip->durationSeconds(), 5512.0 / 11025.0);
+  EXPECT_EQ(clip->kind(), AudioClip::Kind::Music);
+  EXPECT_EQ(clip->name(), path.string());
+
+  std::filesystem::remove(path);
+  EXPECT_EQ(AudioClip::Load(path.string()), nullptr) << "the bytes read ahead were taken once";
+  EXPECT_EQ(log.Count(engine::log::Level::Error, path.string()), 1);
+
+  const std::string missing = "/no/such/folder/ahead.wav";
+  AudioClip::ReadAhead(missing);
+  EXPECT_EQ(AudioClip::Load(missing), nullptr);
+  EXPECT_EQ(log.Count(engine::log::Level::Error, missing), 1);
+}
+
 TEST_F(AudioSourceTest, MissingOrBrokenFilesAreLoggedErrorsNamingThem) {
   EXPECT_EQ(AudioClip::Load("/no/such/folder/jump.wav"), nullptr);
   EXPECT_EQ(log.Count(engine::log::Level::Error, "/no/such/folder/jump.wav"), 1);
