@@ -54,6 +54,16 @@ class LogCapture {
   std::vector<Line> lines_;
 };
 
+// A WAV file of `layout` in the temporary folder, named from `stem` and the run's seed.
+std::filesystem::path WriteTempWav(const wav_bytes::Layout& layout, const std::string& stem) {
+  const auto bytes = wav_bytes::Build(layout);
+  const auto path = std::filesystem::temp_directory_path() /
+                    (stem + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".wav");
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
 class AudioSourceTest : public ::testing::Test {
  protected:
   // Members in this order: the log outlives the device, the device outlives the world.
@@ -106,14 +116,7 @@ TEST_F(AudioSourceTest, ClipLoadedFromAWavFileKnowsItsLength) {
   layout.sampleRate = 22050;
   layout.frames = 16538;  // about 0.75 s; the length is exact to the frame
   layout.junkBeforeData = 3;
-  const auto bytes = wav_bytes::Build(layout);
-  const auto path =
-      std::filesystem::temp_directory_path() /
-      ("vorlintz_clip_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".wav");
-  {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
+  const auto path = WriteTempWav(layout, "vorlintz_clip_");
   auto clip = AudioClip::Load(path.string());
   std::filesystem::remove(path);
   ASSERT_NE(clip, nullptr);
@@ -129,14 +132,7 @@ TEST_F(AudioSourceTest, AFileReadAheadLoadsOnceAsIfLoadHadReadIt) {
   wav_bytes::Layout layout;
   layout.sampleRate = 11025;
   layout.frames = 5512;
-  const auto bytes = wav_bytes::Build(layout);
-  const auto path =
-      std::filesystem::temp_directory_path() /
-      ("vorlintz_ahead_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".wav");
-  {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
+  const auto path = WriteTempWav(layout, "vorlintz_ahead_");
   AudioClip::ReadAhead(path.string());
   AudioClip::ReadAhead(path.string());  // a second ask while the first is pending changes nothing
   auto clip = AudioClip::Load(path.string(), AudioClip::Kind::Music);
