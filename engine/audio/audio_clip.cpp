@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <SDL.h>
 #include <fmt/format.h>
@@ -55,37 +57,54 @@ FileRead ReadFile(const std::string& path) {
   return r;
 }
 
-std::mutex gReadsMutex;
-// Files being read ahead, by path; Load takes each one once.
-std::map<std::string, std::future<FileRead>, std::less<>>& ReadsAhead() {
-  static std::map<std::string, std::future<FileRead>, std::less<>> reads;
-  return reads;
+// Files being read ahead, by path (Load takes each one once), and the workers reading them:
+// a worker still reading when the process ends is waited for, as its files' entries go.
+struct ReadsAhead {
+  std::mutex mutex;
+  std::map<std::string, std::future<FileRead>, std::less<>> files;
+  std::vector<std::future<void>> workers;
+};
+
+ReadsAhead& Ahead() {
+  static ReadsAhead ahead;
+  return ahead;
 }
 
 }  // namespace
 
-void AudioClip::ReadAhead(const std::string& path) {
+void AudioClip::ReadAhead(std::span<const std::string> paths) {
 #ifndef __EMSCRIPTEN__
-  std::lock_guard lock(gReadsMutex);
-  auto& reads = ReadsAhead();
-  if (reads.contains(path)) return;
-  reads.emplace(path, std::async(std::launch::async, &ReadFile, path));
+  std::vector<std::pair<std::string, std::promise<FileRead>>> jobs;
+  ReadsAhead& ahead = Ahead();
+  std::lock_guard lock(ahead.mutex);
+  for (const std::string& path : paths) {
+    if (ahead.files.contains(path)) continue;
+    std::promise<FileRead> read;
+    ahead.files.emplace(path, read.get_future());
+    jobs.emplace_back(path, std::move(read));
+  }
+  if (jobs.empty()) return;
+  // One worker for them all, in turn: the files are small, and a thread apiece would cost
+  // more to start than the reading does.
+  ahead.workers.push_back(std::async(std::launch::async, [jobs = std::move(jobs)]() mutable {
+    for (auto& [path, read] : jobs) read.set_value(ReadFile(path));
+  }));
 #else
-  (void)path;
+  (void)paths;
 #endif
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, Kind kind) {
-  std::future<FileRead> ahead;
+  std::future<FileRead> readAhead;
   {
-    std::lock_guard lock(gReadsMutex);
-    auto& reads = ReadsAhead();
-    if (auto it = reads.find(path); it != reads.end()) {
-      ahead = std::move(it->second);
-      reads.erase(it);
+    ReadsAhead& ahead = Ahead();
+    std::lock_guard lock(ahead.mutex);
+    if (auto it = ahead.files.find(path); it != ahead.files.end()) {
+      readAhead = std::move(it->second);
+      ahead.files.erase(it);
     }
   }
-  FileRead read = ahead.valid() ? ahead.get() : ReadFile(path);
+  FileRead read = readAhead.valid() ? readAhead.get() : ReadFile(path);
   if (!read.warning.empty()) log::Warn("{}", read.warning);
   if (!read.error.empty()) {
     log::Error("{}", read.error);

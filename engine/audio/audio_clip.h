@@ -33,11 +33,12 @@ class AudioClip {
   // executable on a phone reaches the packaged assets the same way). nullptr, with a logged error naming the
   // file, on failure.
   static std::shared_ptr<AudioClip> Load(const std::string& path, Kind kind = Kind::Sound);
-  // Starts reading the file on a worker, so that the next Load of the same path finds its bytes
-  // read (waiting for them if need be) instead of reading them on the way to the first frame.
-  // What went wrong is said by that Load, as if it had read the file itself. Nothing happens in
-  // the browser build, which has no threads.
-  static void ReadAhead(const std::string& path);
+  // Starts reading the files on a worker, one after another, so that the next Load of each path
+  // finds its bytes read (waiting for them if need be) instead of reading them on the way to
+  // the first frame. What went wrong is said by that Load, as if it had read the file itself.
+  // A path already being read ahead is left to that read. Nothing happens in the browser
+  // build, which has no threads.
+  static void ReadAhead(std::span<const std::string> paths);
   // A whole WAV file already in memory; `name` is what messages call it.
   static std::shared_ptr<AudioClip> FromWav(std::vector<uint8_t> file, std::string name,
                                             Kind kind = Kind::Sound);

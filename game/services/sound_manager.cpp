@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
@@ -77,7 +78,9 @@ void SoundManager::FillMissingClips() {
 }
 
 void SoundManager::ReadClipsAhead() {
-  for (const ClipFile& c : kClipFiles) engine::AudioClip::ReadAhead(ClipPath(c.file));
+  std::vector<std::string> paths;
+  for (const ClipFile& c : kClipFiles) paths.push_back(ClipPath(c.file));
+  engine::AudioClip::ReadAhead(paths);
 }
 
 void SoundManager::Start() {

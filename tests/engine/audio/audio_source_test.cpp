@@ -133,8 +133,10 @@ TEST_F(AudioSourceTest, AFileReadAheadLoadsOnceAsIfLoadHadReadIt) {
   layout.sampleRate = 11025;
   layout.frames = 5512;
   const auto path = WriteTempWav(layout, "vorlintz_ahead_");
-  AudioClip::ReadAhead(path.string());
-  AudioClip::ReadAhead(path.string());  // a second ask while the first is pending changes nothing
+  const std::string missing = "/no/such/folder/ahead.wav";
+  const std::string files[] = {path.string(), missing};
+  AudioClip::ReadAhead(files);
+  AudioClip::ReadAhead(files);  // a second ask while the first is pending changes nothing
   auto clip = AudioClip::Load(path.string(), AudioClip::Kind::Music);
   ASSERT_NE(clip, nullptr);
   EXPECT_DOUBLE_EQ(clip->durationSeconds(), 5512.0 / 11025.0);
@@ -145,8 +147,6 @@ TEST_F(AudioSourceTest, AFileReadAheadLoadsOnceAsIfLoadHadReadIt) {
   EXPECT_EQ(AudioClip::Load(path.string()), nullptr) << "the bytes read ahead were taken once";
   EXPECT_EQ(log.Count(engine::log::Level::Error, path.string()), 1);
 
-  const std::string missing = "/no/such/folder/ahead.wav";
-  AudioClip::ReadAhead(missing);
   EXPECT_EQ(AudioClip::Load(missing), nullptr);
   EXPECT_EQ(log.Count(engine::log::Level::Error, missing), 1);
 }
