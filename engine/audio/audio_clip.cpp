@@ -57,8 +57,9 @@ FileRead ReadFile(const std::string& path) {
   return r;
 }
 
-// Files being read ahead, by path (Load takes each one once), and the workers reading them:
-// a worker still reading when the process ends is waited for, as its files' entries go.
+// Files being read ahead, by path (Load takes each one once), and the workers reading them. The
+// workers go first when the process ends: one still reading is waited for before the entries
+// it fills go.
 struct ReadsAhead {
   std::mutex mutex;
   std::map<std::string, std::future<FileRead>, std::less<>> files;
