@@ -36,8 +36,9 @@ class AudioClip {
   // Starts reading the files on a worker, one after another, so that the next Load of each path
   // finds its bytes read (waiting for them if need be) instead of reading them on the way to
   // the first frame. What went wrong is said by that Load, as if it had read the file itself.
-  // A path already being read ahead is left to that read. Nothing happens in the browser
-  // build, which has no threads.
+  // A path already being read ahead is left to that read, and bytes no Load asks for stay held:
+  // read ahead only what the coming scene loads. Nothing happens in the browser build, which
+  // has no threads.
   static void ReadAhead(std::span<const std::string> paths);
   // A whole WAV file already in memory; `name` is what messages call it.
   static std::shared_ptr<AudioClip> FromWav(std::vector<uint8_t> file, std::string name,
