@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -274,10 +275,12 @@ bool GlBackend::Build(Program& p, const char* label, const char* vertex, const c
   p.id = prog;
   p.viewProj = glGetUniformLocation(prog, "u_ViewProj");
   p.cameraPos = glGetUniformLocation(prog, "u_CameraPos");
-  p.sunDir = glGetUniformLocation(prog, "u_SunDir");
+  p.toSun = glGetUniformLocation(prog, "u_ToSun");
   p.sunColor = glGetUniformLocation(prog, "u_SunColor");
-  p.skyAmbient = glGetUniformLocation(prog, "u_SkyAmbient");
-  p.groundAmbient = glGetUniformLocation(prog, "u_GroundAmbient");
+  p.ambientMid = glGetUniformLocation(prog, "u_AmbientMid");
+  p.ambientHalfSpan = glGetUniformLocation(prog, "u_AmbientHalfSpan");
+  p.specPower = glGetUniformLocation(prog, "u_SpecPower");
+  p.specLight = glGetUniformLocation(prog, "u_SpecLight");
   p.mainTex = glGetUniformLocation(prog, "u_MainTex");
   p.screenSize = glGetUniformLocation(prog, "u_ScreenSize");
   p.glyphTex = glGetUniformLocation(prog, "u_GlyphTex");
@@ -389,8 +392,11 @@ GlBackend::Program* GlBackend::SameProgram(const gl::ShaderSource& src, bool var
 }
 
 void GlBackend::BindProperties(Program& entry, const Program& drawn, const Shader& shader) {
-  for (const ShaderProperty& prop : shader.properties())
+  for (const ShaderProperty& prop : shader.properties()) {
+    if (prop.name == "_Shininess") entry.shininessProperty = static_cast<int>(entry.properties.size());
+    if (prop.name == "_SpecColor") entry.specColorProperty = static_cast<int>(entry.properties.size());
     entry.properties.push_back(glGetUniformLocation(drawn.id, ("u" + prop.name).c_str()));
+  }
   GLint count = 0;
   glGetProgramiv(drawn.id, GL_ACTIVE_UNIFORMS, &count);
   for (GLint i = 0; i < count; ++i) {
@@ -402,8 +408,9 @@ void GlBackend::BindProperties(Program& entry, const Program& drawn, const Shade
     // Material properties are floats and vectors; samplers and matrices are the frame's.
     if (type != GL_FLOAT && type != GL_FLOAT_VEC2 && type != GL_FLOAT_VEC3 && type != GL_FLOAT_VEC4) continue;
     const GLint location = glGetUniformLocation(drawn.id, name);
-    const int frame[] = {drawn.cameraPos,     drawn.sunDir,     drawn.sunColor, drawn.skyAmbient,
-                         drawn.groundAmbient, drawn.screenSize, drawn.tint};
+    const int frame[] = {drawn.cameraPos,  drawn.toSun,           drawn.sunColor,
+                         drawn.ambientMid, drawn.ambientHalfSpan, drawn.specPower,
+                         drawn.specLight,  drawn.screenSize,      drawn.tint};
     if (location < 0 || std::find(std::begin(frame), std::end(frame), location) != std::end(frame) ||
         std::find(entry.properties.begin(), entry.properties.end(), location) != entry.properties.end())
       continue;
@@ -422,10 +429,20 @@ void GlBackend::UseProgram(Program& p, const CameraPass& pass, const Lighting& l
   const glm::mat4 viewProj = pass.projection * pass.view;
   if (p.viewProj >= 0) glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj[0][0]);
   if (p.cameraPos >= 0) glUniform3fv(p.cameraPos, 1, &pass.position[0]);
-  if (p.sunDir >= 0) glUniform3fv(p.sunDir, 1, &l.sunDirection[0]);
+  if (p.toSun >= 0) {
+    const glm::vec3 toSun = -l.sunDirection;
+    glUniform3fv(p.toSun, 1, &toSun[0]);
+  }
   if (p.sunColor >= 0) glUniform3fv(p.sunColor, 1, &l.sunColor[0]);
-  if (p.skyAmbient >= 0) glUniform3fv(p.skyAmbient, 1, &l.skyAmbient[0]);
-  if (p.groundAmbient >= 0) glUniform3fv(p.groundAmbient, 1, &l.groundAmbient[0]);
+  p.sunColorValue = l.sunColor;
+  if (p.ambientMid >= 0) {
+    const glm::vec3 mid = (l.skyAmbient + l.groundAmbient) * 0.5f;
+    glUniform3fv(p.ambientMid, 1, &mid[0]);
+  }
+  if (p.ambientHalfSpan >= 0) {
+    const glm::vec3 halfSpan = (l.skyAmbient - l.groundAmbient) * 0.5f;
+    glUniform3fv(p.ambientHalfSpan, 1, &halfSpan[0]);
+  }
   // The sky's dither works in the viewport's own pixels (a render target's too).
   if (p.screenSize >= 0)
     glUniform2f(p.screenSize, static_cast<float>(pass.viewport.z), static_cast<float>(pass.viewport.w));
@@ -456,6 +473,24 @@ void GlBackend::ApplyMaterial(Program& entry, const Material& m) {
     } else {
       glUniform4fv(loc, 1, &v[0]);
     }
+  }
+  if (p.specPower >= 0) {
+    const float shininess = entry.shininessProperty >= 0
+                                ? m.propertyValue(static_cast<std::size_t>(entry.shininessProperty)).x
+                                : 0.0f;
+    const float e = std::max(shininess * 128.0f, 1.0f);
+    glUniform2f(p.specPower, e / std::numbers::ln2_v<float>, (e + 8.0f) / 8.0f);
+  }
+  if (p.specLight >= 0) {
+    glm::vec3 specular{0.0f};
+    if (entry.specColorProperty >= 0) {
+      const glm::vec4& v = m.propertyValue(static_cast<std::size_t>(entry.specColorProperty));
+      specular = p.linearColors
+                     ? glm::vec3(gl::SrgbToLinear(v.r), gl::SrgbToLinear(v.g), gl::SrgbToLinear(v.b))
+                     : glm::vec3(v);
+    }
+    const glm::vec3 light = specular * p.sunColorValue * 0.25f;
+    glUniform3fv(p.specLight, 1, &light[0]);
   }
   static constexpr GLfloat kZero[4] = {};
   for (const ZeroedUniform& z : entry.zeroed) {

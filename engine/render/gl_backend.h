@@ -57,12 +57,17 @@ class GlBackend : public RenderBackend {
     // Another shader's program that this one draws through (same sources).
     Program* shared = nullptr;
     const gl::ShaderSource* source = nullptr;
-    int viewProj = -1, cameraPos = -1, sunDir = -1, sunColor = -1, skyAmbient = -1, groundAmbient = -1;
+    int viewProj = -1, cameraPos = -1, toSun = -1, sunColor = -1, ambientMid = -1, ambientHalfSpan = -1;
+    // The lit program's specular terms, made from the material and the pass's sun.
+    int specPower = -1, specLight = -1;
+    glm::vec3 sunColorValue{0.0f};  // the pass's, for specLight
     int mainTex = -1, screenSize = -1, glyphTex = -1;
     int tint = -1;
     glm::vec4 tintValue = RenderFrame::kNoTint;  // what u_Tint holds
     // Where this shader's properties go in the program it draws with, in the shader's order.
     std::vector<int> properties;
+    // This shader's shininess and specular colour among them (-1: it has none, which reads 0).
+    int shininessProperty = -1, specColorProperty = -1;
     // That program's material uniforms this shader has no property for (another shader's
     // emission): they read zero, whatever a material of the other shader left in them.
     std::vector<ZeroedUniform> zeroed;

@@ -50,12 +50,14 @@ constexpr const char* kSurfaceVertex =
 // UV besides.
 // The power curve is multiplicative, so the linear albedo is the product of the linear
 // factors: the material colour is converted once on the CPU, the vertex colour here, once a
-// vertex instead of once a pixel.
+// vertex instead of once a pixel, and the two are multiplied here too, as the flat value
+// carries the product to every pixel of the face.
 constexpr const char* kLitVertex = VZ_SURFACE_VERTEX(
+    "uniform vec4 u_Color;\n"
     "out vec2 v_ToCameraYZ;\nout vec4 v_NormalToCameraX;\nout vec2 v_UV;\nflat out vec4 v_Color;\n",
     "  v_ToCameraYZ = toCamera.yz;\n  v_NormalToCameraX = vec4(normal, toCamera.x);\n"
     "  v_UV = a_UV;\n"
-    "  v_Color = vec4(pow(max(color.rgb, vec3(0.0)), vec3(2.2)), color.a);\n");
+    "  v_Color = u_Color * vec4(pow(max(color.rgb, vec3(0.0)), vec3(2.2)), color.a);\n");
 #undef VZ_SURFACE_VERTEX
 
 // Common fragment helpers. Colours are authored in sRGB; lighting adds up in linear light
@@ -106,24 +108,29 @@ in vec4 v_NormalToCameraX;
 in vec2 v_UV;
 flat in vec4 v_Color;
 uniform sampler2D u_MainTex;
-uniform vec4 u_Color;
-uniform vec4 u_SpecColor;
-uniform float u_Shininess;
 uniform vec4 u_EmissionColor;
-uniform vec3 u_SunDir;
+// What the material and the frame's light make together is worked out on the CPU (see
+// GlBackend::ApplyMaterial and UseProgram): a software rasteriser pays for an expression of
+// uniforms alone on every pixel, as for any other.
+uniform vec3 u_ToSun;
 uniform vec3 u_SunColor;
-uniform vec3 u_SkyAmbient;
-uniform vec3 u_GroundAmbient;
+// The hemisphere's ambient, mix(ground, sky, n.y / 2 + 1/2) = mid + halfSpan n.y.
+uniform vec3 u_AmbientMid;
+uniform vec3 u_AmbientHalfSpan;
+// The highlight's exponent e (from the shininess) as (e / ln 2, (e + 8) / 8), and the
+// specular colour times the sun's, a quarter of it.
+uniform vec2 u_SpecPower;
+uniform vec3 u_SpecLight;
 out vec4 o_Color;
-// u_Color, u_SpecColor and u_EmissionColor arrive in linear light (converted on the CPU), and
-// so does v_Color (converted per vertex).
+// u_EmissionColor and u_SpecLight arrive in linear light (converted on the CPU), and so does
+// v_Color (the material colour times the vertex colour, converted per vertex).
 void main() {
 #ifdef VZ_WHITE
   vec4 texel = vec4(1.0);
 #else
   vec4 texel = texture(u_MainTex, v_UV);
 #endif
-  vec4 base = u_Color * v_Color * vec4(texelToLinear(texel.rgb), texel.a);
+  vec4 base = v_Color * vec4(texelToLinear(texel.rgb), texel.a);
   vec3 albedo = base.rgb;
   vec3 normal = v_NormalToCameraX.xyz;
   vec3 toCamera = vec3(v_NormalToCameraX.w, v_ToCameraYZ);
@@ -133,24 +140,22 @@ void main() {
   float invN = inversesqrt(dot(normal, normal));
   if (!gl_FrontFacing) invN = -invN;
   float invV = inversesqrt(dot(toCamera, toCamera));
-  vec3 l = -u_SunDir;
-  float nl = dot(normal, l) * invN;
+  float nl = dot(normal, u_ToSun) * invN;
   float nv = dot(normal, toCamera) * (invN * invV);
-  float lv = dot(l, toCamera) * invV;
+  float lv = dot(u_ToSun, toCamera) * invV;
   float ndh = (nl + nv) * inversesqrt(max(2.0 + 2.0 * lv, 1e-12));
   float ndl = max(nl, 0.0);
-  vec3 ambient = mix(u_GroundAmbient, u_SkyAmbient, normal.y * invN * 0.5 + 0.5);
-  // Shininess 0..1 as in legacy specular shaders; the (e + 8) / 8 factor keeps a tight
+  vec3 ambient = u_AmbientMid + u_AmbientHalfSpan * (normal.y * invN);
+  // Shininess 0..1 as in legacy specular shaders, e = max(128 shininess, 1); the (e + 8) / 8 factor keeps a tight
   // highlight as bright as a broad one, and the ndl ramp lets it fade out at the terminator.
   // ndh^e = 2^(e log2 ndh), with ln ndh from four terms of its series in t = 1 - ndh: where
   // those fall short (far from the highlight) ndh^e is below 1e-9 for every exponent from 8
   // up (shininess 1/16; the game's finishes start at 0.3), so the highlight keeps its shape
   // while a pixel pays one cheap exp2 in place of pow's log2 and exp2.
-  float e = max(u_Shininess * 128.0, 1.0);
   float t = clamp(1.0 - ndh, 0.0, 1.0);
   float lnH = -t * (1.0 + t * (0.5 + t * (0.3333333 + t * 0.25)));
-  float specular = exp2Negative(1.442695 * e * lnH) * (e + 8.0) / 8.0 * smoothstep(0.0, 0.2, ndl);
-  vec3 lit = albedo * (ambient + u_SunColor * ndl) + u_SpecColor.rgb * u_SunColor * specular * 0.25;
+  float specular = exp2Negative(u_SpecPower.x * lnH) * u_SpecPower.y * smoothstep(0.0, 0.2, ndl);
+  vec3 lit = albedo * (ambient + u_SunColor * ndl) + u_SpecLight * specular;
   lit += u_EmissionColor.rgb;
   o_Color = vec4()" VZ_TINTED_CLAMPED("toSrgb(lit) + dither()") R"(, base.a);
 }

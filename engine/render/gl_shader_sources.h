@@ -4,7 +4,9 @@
 // Conventions every program follows: attributes 0-3 are the vertex (position, normal, uv,
 // colour), 4-7 the instance's model matrix columns and 8 its colour; uniforms are "u" plus
 // the material property name ("_Color" -> u_Color) and the frame's u_ViewProj, u_CameraPos,
-// u_SunDir, u_SunColor, u_SkyAmbient, u_GroundAmbient and u_MainTex.
+// u_ToSun, u_SunColor, u_AmbientMid, u_AmbientHalfSpan and u_MainTex. The lit program reads
+// its specular properties as u_SpecPower and u_SpecLight, which the backend works out from
+// them and the sun (see the lit fragment stage).
 #include <string_view>
 
 namespace engine::gl {
