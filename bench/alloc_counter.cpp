@@ -21,7 +21,10 @@ void __libc_free(void* p);
 }
 
 namespace {
-std::atomic<uint64_t> gAllocations{0};
+// Each thread counts its own: a frame runs on one thread, and a shared counter would put a
+// locked increment into every allocation, a cost the game does not pay that would weigh on
+// every figure measured with it (a level's build makes about 4,000 allocations).
+thread_local uint64_t tAllocations = 0;
 std::atomic<bool> gReportStacks{false};
 thread_local bool tInReport = false;
 
@@ -38,13 +41,13 @@ void Report() {
 }
 
 void Count() {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  ++tAllocations;
   if (gReportStacks.load(std::memory_order_relaxed) && !tInReport) Report();
 }
 }  // namespace
 
 namespace bench {
-uint64_t AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
+uint64_t AllocationCount() { return tAllocations; }
 void ReportStacks(bool on) {
   static const bool wanted = std::getenv("VORLINTZ_ALLOC_STACKS") != nullptr;
   if (on && wanted) {

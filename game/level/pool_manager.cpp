@@ -39,6 +39,11 @@ StackController* PoolManager::GetStackController(Kelvaro::StackType stackType) {
     world()->DestroyImmediate(copy);
     return nullptr;
   }
+  // A fresh copy is its template unchanged, so every copy of the shape stands in one reach.
+  auto known = std::find_if(reaches_.begin(), reaches_.end(),
+                            [stackType](const auto& r) { return r.first == stackType; });
+  if (known == reaches_.end()) known = reaches_.insert(reaches_.end(), {stackType, ring->StandingReach()});
+  ring->SetStandingReach(known->second);
   listStackControl_.push_back(ring);
   return ring;
 }

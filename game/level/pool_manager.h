@@ -4,11 +4,13 @@
 // shape's template. One per in-game scene (a scene singleton); the list only grows, except
 // that a ring destroyed after its smash leaves it.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/node.h"
 #include "engine/core/singleton.h"
+#include "engine/render/bounds.h"
 #include "game/level/level_enums.h"
 
 class StackController;
@@ -38,4 +40,6 @@ class PoolManager : public engine::Behaviour<PoolManager>, public engine::Single
   const StackController* TemplateOf(Kelvaro::StackType stackType) const;
 
   std::vector<StackController*> listStackControl_;
+  // Each shape's standing reach, worked out on its first copy (see StackController).
+  std::vector<std::pair<Kelvaro::StackType, engine::Bounds>> reaches_;
 };

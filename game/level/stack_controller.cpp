@@ -95,7 +95,7 @@ engine::Bounds StackController::StandingReach() const {
 
 void StackController::JoinColumn(engine::RenderColumn& column) {
   if (column_) return;
-  const int slice = column.AddSlice(*node(), StandingReach());
+  const int slice = column.AddSlice(*node(), knownReach_ ? *knownReach_ : StandingReach());
   if (slice < 0) return;
   column_ = &column;
   columnSlice_ = slice;

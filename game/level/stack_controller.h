@@ -4,6 +4,7 @@
 // pulses when the ball heads for it, shatters when the ball smashes it (leaving the tower and
 // advancing the level's progress) and destroys itself a second later. It also answers the
 // ball's questions: the height of its top face and its segment nearest to the ball.
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -50,6 +51,9 @@ class StackController : public engine::Behaviour<StackController> {
   // The box, in the ring's own space, that its segments stay inside while it stands, pulses
   // included.
   engine::Bounds StandingReach() const;
+  // What StandingReach gives, known beforehand: the pool's copies of one template share it,
+  // so JoinColumn need not work it out for every ring of a tall tower.
+  void SetStandingReach(const engine::Bounds& reach) { knownReach_ = reach; }
   // Smashes the ring: its segments fly, it leaves the tower, and it is gone a second later.
   void ShatterAllParts();
   // The segment whose bounds centre is nearest to `ballPosition` (ties: the lower index);
@@ -88,6 +92,7 @@ class StackController : public engine::Behaviour<StackController> {
   bool pulseGrown_ = false;
   // Where the standing ring is listed for drawing; a smash takes it out (its shards fly).
   engine::RenderColumn* column_ = nullptr;
+  std::optional<engine::Bounds> knownReach_;
   int columnSlice_ = -1;
   int towerIndex_ = -1;
   float yAngle_ = 0.0f;
