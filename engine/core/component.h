@@ -14,6 +14,7 @@
 //
 // Concrete types derive through `Behaviour<Self>` (below), which supplies the copy used by
 // Instantiate and detects which per-frame callbacks the type overrides.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/recycler.h"
 #include "engine/core/routine.h"
 
 namespace engine {
@@ -55,6 +57,11 @@ class Component {
  public:
   Component() = default;
   virtual ~Component();
+  // A level's build makes components by the thousand just after the last level's went, and
+  // the heap would sort every freed block again before handing one back: they come from the
+  // recycler's lists instead (see recycler.h).
+  static void* operator new(std::size_t size) { return recycler::Allocate(size); }
+  static void operator delete(void* block) noexcept { recycler::Free(block); }
 
   Node* node() const { return node_; }
   World* world() const;

@@ -12,6 +12,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/recycler.h"
 
 namespace engine {
 
@@ -22,6 +23,9 @@ class Node {
   // A detached node: a template or a tree under construction. Attach it with World::Adopt.
   static std::unique_ptr<Node> CreateDetached(std::string name);
   ~Node();
+  // Nodes come and go by the thousand as levels are built and torn down, like components.
+  static void* operator new(std::size_t size) { return recycler::Allocate(size); }
+  static void operator delete(void* block) noexcept { recycler::Free(block); }
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
 

@@ -1,7 +1,10 @@
 #pragma once
 // Recycler: small blocks that come and go every frame (routine frames, shard bodies, Bullet's
 // broadphase proxies) are kept on free lists, one per size class, instead of going back to
-// the heap, so a steady frame allocates nothing once the lists hold what a frame needs.
+// the heap, so a steady frame allocates nothing once the lists hold what a frame needs. Nodes
+// and components come from it too: a level's build makes thousands right after the last
+// level's were destroyed, and takes their blocks back at once where the heap would first sort
+// every freed chunk again.
 //
 // The lists belong to the calling thread and are never shared, so no lock is taken. A block
 // freed on another thread than the one that made it joins that other thread's list. When a

@@ -7,7 +7,6 @@
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
-#include "engine/core/recycler.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/physics_world.h"
 
@@ -38,9 +37,6 @@ Rigidbody::Rigidbody() = default;
 
 Rigidbody::Rigidbody(const Box& box, bool debris)
     : debris_(debris), halfExtents_(glm::abs(box.halfExtents)), boxCenter_(box.center) {}
-
-void* Rigidbody::operator new(std::size_t size) { return recycler::Allocate(size); }
-void Rigidbody::operator delete(void* p) noexcept { recycler::Free(p); }
 
 Rigidbody::~Rigidbody() { FreeBody(); }
 

@@ -52,11 +52,6 @@ class Rigidbody : public Behaviour<Rigidbody> {
   // Copies the settings (mass, gravity, shape, filtering), not the body or its motion.
   Rigidbody(const Rigidbody& other);
 
-  // Shards come and go by the dozen every second of a smash: the component itself is kept
-  // for the next one rather than handed back to the heap (see recycler.h).
-  static void* operator new(std::size_t size);
-  static void operator delete(void* p) noexcept;
-
   // ---- settings ----
   float mass() const { return mass_; }
   // A body needs a positive mass; a non-positive one is refused with a logged warning.

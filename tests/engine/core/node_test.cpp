@@ -1,6 +1,7 @@
 #include <glm/gtc/epsilon.hpp>
 #include <gtest/gtest.h>
 
+#include "engine/core/recycler.h"
 #include "engine/core/world.h"
 
 namespace {
@@ -82,6 +83,27 @@ TEST(NodeTest, TransformVersionChangesWhenAnAncestorMoves) {
   const uint32_t v = c->transformVersion();
   p->SetLocalPosition({0, 1, 0});
   EXPECT_NE(c->transformVersion(), v);
+}
+
+// A level's rings are copied from templates just after the last level's were destroyed: the
+// copies' nodes and components take the blocks the destroyed ones left.
+TEST(NodeTest, ACopyOfADestroyedTreeTakesItsBlocksFromTheRecycler) {
+  if (!engine::recycler::Recycling()) GTEST_SKIP() << "a sanitizer build keeps no blocks";
+  struct Part : engine::Behaviour<Part> {
+    float weight = 1.0f;
+  };
+  std::unique_ptr<engine::Node> ring = engine::Node::CreateDetached("Ring");
+  for (int i = 0; i < 8; ++i) ring->AddChild("Part")->AddComponent<Part>();
+  engine::World world;
+  world.Destroy(world.Instantiate(*ring));
+  world.Frame(0.0f);
+  const auto before = engine::recycler::ThreadStats();
+  engine::Node* copy = world.Instantiate(*ring);
+  const auto after = engine::recycler::ThreadStats();
+  ASSERT_EQ(copy->childCount(), 8u);
+  // Nine nodes and eight components.
+  EXPECT_GE(after.reused - before.reused, 17u);
+  EXPECT_EQ(after.fromHeap, before.fromHeap);
 }
 
 }  // namespace
