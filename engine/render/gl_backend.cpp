@@ -124,6 +124,14 @@ void ComputeNormals(const Mesh& mesh, std::vector<DynamicVertex>& v) {
     x.normal = len > 0.0f ? x.normal / len : glm::vec3(0, 1, 0);
   }
 }
+
+// A colour property as a program reads it: authored (sRGB), or converted for one that lights
+// in linear light (alpha as it is).
+glm::vec4 AsProgramReadsIt(const glm::vec4& v, bool linear) {
+  if (!linear) return v;
+  return {gl::SrgbToLinear(v.r), gl::SrgbToLinear(v.g), gl::SrgbToLinear(v.b), v.a};
+}
+
 }  // namespace
 
 std::unique_ptr<GlBackend> GlBackend::Create(Window& window, std::filesystem::path programCache) {
@@ -434,7 +442,6 @@ void GlBackend::UseProgram(Program& p, const CameraPass& pass, const Lighting& l
     glUniform3fv(p.toSun, 1, &toSun[0]);
   }
   if (p.sunColor >= 0) glUniform3fv(p.sunColor, 1, &l.sunColor[0]);
-  p.sunColorValue = l.sunColor;
   if (p.ambientMid >= 0) {
     const glm::vec3 mid = (l.skyAmbient + l.groundAmbient) * 0.5f;
     glUniform3fv(p.ambientMid, 1, &mid[0]);
@@ -456,7 +463,7 @@ void GlBackend::SetTint(Program& p, const glm::vec4& tint, Blend blend) {
   glUniform4fv(p.tint, 1, &t[0]);
 }
 
-void GlBackend::ApplyMaterial(Program& entry, const Material& m) {
+void GlBackend::ApplyMaterial(Program& entry, const Material& m, const Lighting& lighting) {
   Program& p = Drawn(entry);
   if (p.lastMaterial == &m) return;  // a material cannot change within a pass
   p.lastMaterial = &m;
@@ -467,11 +474,9 @@ void GlBackend::ApplyMaterial(Program& entry, const Material& m) {
     const glm::vec4& v = m.propertyValue(i);
     if (props[i].type == ShaderProperty::Type::Float) {
       glUniform1f(loc, v.x);
-    } else if (p.linearColors) {
-      const glm::vec4 linear{gl::SrgbToLinear(v.r), gl::SrgbToLinear(v.g), gl::SrgbToLinear(v.b), v.a};
-      glUniform4fv(loc, 1, &linear[0]);
     } else {
-      glUniform4fv(loc, 1, &v[0]);
+      const glm::vec4 color = AsProgramReadsIt(v, p.linearColors);
+      glUniform4fv(loc, 1, &color[0]);
     }
   }
   if (p.specPower >= 0) {
@@ -483,13 +488,10 @@ void GlBackend::ApplyMaterial(Program& entry, const Material& m) {
   }
   if (p.specLight >= 0) {
     glm::vec3 specular{0.0f};
-    if (entry.specColorProperty >= 0) {
-      const glm::vec4& v = m.propertyValue(static_cast<std::size_t>(entry.specColorProperty));
-      specular = p.linearColors
-                     ? glm::vec3(gl::SrgbToLinear(v.r), gl::SrgbToLinear(v.g), gl::SrgbToLinear(v.b))
-                     : glm::vec3(v);
-    }
-    const glm::vec3 light = specular * p.sunColorValue * 0.25f;
+    if (entry.specColorProperty >= 0)
+      specular = AsProgramReadsIt(m.propertyValue(static_cast<std::size_t>(entry.specColorProperty)),
+                                  p.linearColors);
+    const glm::vec3 light = specular * lighting.sunColor * 0.25f;
     glUniform3fv(p.specLight, 1, &light[0]);
   }
   static constexpr GLfloat kZero[4] = {};
@@ -906,7 +908,7 @@ void GlBackend::DrawPassInto(const RenderFrame& frame, const CameraPass& pass, b
     Program* p = ProgramFor(m.shader(), white);
     if (!p) continue;
     UseProgram(Drawn(*p), pass, frame.lighting);
-    ApplyMaterial(*p, m);
+    ApplyMaterial(*p, m, frame.lighting);
     switch (m.blend()) {
       case BlendMode::Opaque: SetBlend(Blend::Off); break;
       case BlendMode::Alpha: SetBlend(Blend::Alpha); break;
@@ -931,7 +933,7 @@ void GlBackend::DrawBackground(const RenderFrame& frame, const CameraPass& pass,
   Program* p = ProgramFor(pass.background->shader(), false);
   if (!p) return;
   UseProgram(Drawn(*p), pass, frame.lighting);
-  ApplyMaterial(*p, *pass.background);
+  ApplyMaterial(*p, *pass.background, frame.lighting);
   SetTint(Drawn(*p), tint, Blend::Off);
   // First, over the whole viewport, with the depth test off: what covers it is drawn after.
   // Kept to the uncovered pixels by a depth test after the opaque geometry, it cost a

@@ -58,9 +58,8 @@ class GlBackend : public RenderBackend {
     Program* shared = nullptr;
     const gl::ShaderSource* source = nullptr;
     int viewProj = -1, cameraPos = -1, toSun = -1, sunColor = -1, ambientMid = -1, ambientHalfSpan = -1;
-    // The lit program's specular terms, made from the material and the pass's sun.
+    // The lit program's specular terms, made from the material and the frame's sun.
     int specPower = -1, specLight = -1;
-    glm::vec3 sunColorValue{0.0f};  // the pass's, for specLight
     int mainTex = -1, screenSize = -1, glyphTex = -1;
     int tint = -1;
     glm::vec4 tintValue = RenderFrame::kNoTint;  // what u_Tint holds
@@ -103,8 +102,9 @@ class GlBackend : public RenderBackend {
   void UseProgram(Program& p, const CameraPass& pass, const Lighting& lighting);
   // The program's tint (RenderFrame's folded veils), for a draw of blend mode `blend`.
   static void SetTint(Program& p, const glm::vec4& tint, Blend blend);
-  // Sets the material's properties through the shader's entry.
-  void ApplyMaterial(Program& entry, const Material& m);
+  // Sets the material's properties through the shader's entry, and what the lit program makes
+  // of them with the frame's sun.
+  void ApplyMaterial(Program& entry, const Material& m, const Lighting& lighting);
   void BindTexture(Texture* texture);
   // Writes a GPU-resident texture's pending regions, borders and all, into its storage.
   void WriteRegions(Texture& texture);

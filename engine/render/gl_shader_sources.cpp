@@ -146,8 +146,9 @@ void main() {
   float ndh = (nl + nv) * inversesqrt(max(2.0 + 2.0 * lv, 1e-12));
   float ndl = max(nl, 0.0);
   vec3 ambient = u_AmbientMid + u_AmbientHalfSpan * (normal.y * invN);
-  // Shininess 0..1 as in legacy specular shaders, e = max(128 shininess, 1); the (e + 8) / 8 factor keeps a tight
-  // highlight as bright as a broad one, and the ndl ramp lets it fade out at the terminator.
+  // Shininess 0..1 as in legacy specular shaders, e = max(128 shininess, 1); the (e + 8) / 8
+  // factor keeps a tight highlight as bright as a broad one, and the ndl ramp lets it fade out
+  // at the terminator.
   // ndh^e = 2^(e log2 ndh), with ln ndh from four terms of its series in t = 1 - ndh: where
   // those fall short (far from the highlight) ndh^e is below 1e-9 for every exponent from 8
   // up (shininess 1/16; the game's finishes start at 0.3), so the highlight keeps its shape
