@@ -190,10 +190,12 @@ bool Session::SetUp(int& status) {
   if (!readBeside && !UseStartupReads(ReadStartupData(o), status)) return false;
 
   // Opened before any clip is loaded and closed after the world is gone. With a window the
-  // sound hardware starts on a worker once the window is up, beside the first scene's build
-  // and frame: its libraries (SDL's sound drivers, SDL2_mixer and what that brings) are then
-  // not loaded while the GL driver's are, when the two would take turns at the dynamic
-  // loader. Sounds asked for before it is up reach it once it is (Frame polls it).
+  // sound hardware starts on a worker once the first frame is on screen. Loading its
+  // libraries (SDL's sound drivers, SDL2_mixer and what that brings) holds the dynamic
+  // loader's lock and maps dozens of files: beside the first frame, that slowed the driver's
+  // first draw, which builds code and maps in pages of its own, by several milliseconds, and
+  // a thread started meanwhile waited for the lock. Sounds asked for before it is up reach
+  // it once it is (Frame polls it).
   if (!o.headless) {
     std::future<StartupReads> reading;
     bool refused = false;
@@ -219,7 +221,8 @@ bool Session::SetUp(int& status) {
       if (!refused) status = kExitNoWindow;
       return false;
     }
-    audio_ = std::make_unique<engine::AudioDevice>(engine::AudioDevice::Options{.startInBackground = true});
+    audio_ = std::make_unique<engine::AudioDevice>(
+        engine::AudioDevice::Options{.startInBackground = true, .launchLater = true});
   }
   if (!audio_)
     audio_ = std::make_unique<engine::AudioDevice>(engine::AudioDevice::Options{.headless = o.headless});
@@ -281,9 +284,6 @@ bool Session::SetUp(int& status) {
     status = kExitBadInput;
     return false;
   }
-  // Usually up by now: the clips the scene loads then go straight to the mixer (or, with no
-  // sound device, are not kept for it).
-  audio_->Poll();
   world_->LoadSceneNow(game::kStartScene);
 
   // Headless runs (and window runs given --fixed-dt) step a fixed time per frame, so the
@@ -364,6 +364,7 @@ bool Session::Frame() {
   if (flow_) flow_->AfterFrame(*world_);
   if (window_) window_->SwapBuffers();
   ++frame_;
+  if (frame_ == 1) audio_->Launch();
   ReturnMemoryAfterSceneChange();
   LogStats(dt);
   if (engine::Trace::failed()) {

@@ -87,6 +87,8 @@ void OpenHardware(HardwareResult& r, bool& quitAfter, const std::string& mixerFi
 // Shared by the device and its worker, which runs detached: after a failed open it still
 // shuts SDL's audio down, and nobody need wait for that (not even the process's exit).
 struct AudioDevice::Starter {
+  std::string mixerFile;
+  bool launched = false;  // the main thread's
   HardwareResult result;  // the worker's until `done`, then the main thread's
   std::atomic<bool> done{false};
 
@@ -114,14 +116,8 @@ AudioDevice::AudioDevice(Options options) : serial_(gNextSerial++) {
     OpenMixer(options.mixerLibrary);
 #else
     starter_ = std::make_shared<Starter>();
-    std::thread([st = starter_, file = options.mixerLibrary] {
-      std::lock_guard lock(HardwareLock());
-      bool quitAfter = false;
-      OpenHardware(st->result, quitAfter, file);
-      st->done.store(true, std::memory_order_release);
-      st->done.notify_all();
-      if (quitAfter) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }).detach();
+    starter_->mixerFile = options.mixerLibrary;
+    if (!options.launchLater) Launch();
 #endif
   } else {
     OpenMixer(options.mixerLibrary);
@@ -157,12 +153,26 @@ void AudioDevice::TellSilent(const std::string& failure, bool noMixer) {
     log::Info("audio: no sound device ({}), sounds are tracked but not played", failure);
 }
 
+void AudioDevice::Launch() {
+  if (!starter_ || starter_->launched) return;
+  starter_->launched = true;
+  std::thread([st = starter_] {
+    std::lock_guard lock(HardwareLock());
+    bool quitAfter = false;
+    OpenHardware(st->result, quitAfter, st->mixerFile);
+    st->done.store(true, std::memory_order_release);
+    st->done.notify_all();
+    if (quitAfter) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }).detach();
+}
+
 void AudioDevice::Poll() {
   if (starter_ && starter_->done.load(std::memory_order_acquire)) FinishStarting();
 }
 
 void AudioDevice::FinishStarting() {
   if (!starter_) return;
+  Launch();
   const HardwareResult r = starter_->Wait();
   starter_.reset();
   if (!r.ok) {
@@ -218,7 +228,9 @@ void AudioDevice::StartInMixer(Slot& s, int channel) {
 }
 
 AudioDevice::~AudioDevice() {
-  if (starter_) {
+  if (starter_ && !starter_->launched) {
+    starter_.reset();  // held back and never launched: nothing was opened
+  } else if (starter_) {
     // Still starting: wait for its result, then close what it opened without handing clips
     // over. After a failure there is nothing to close; the worker shuts SDL's audio down.
     const HardwareResult& r = starter_->Wait();

@@ -40,6 +40,9 @@ class AudioDevice {
     // Open the hardware on a worker thread and take it over in Poll(). SDL's video must
     // already be up, so the worker's SDL start never races the main thread's.
     bool startInBackground = false;
+    // With startInBackground: the worker starts only when Launch() is called. Until then the
+    // device is starting as above (silent bookkeeping, the clips' data held for the mixer).
+    bool launchLater = false;
     // The SDL2_mixer library to load; empty: the platform's usual file. Without it the
     // device plays silent, as with no sound hardware.
     std::string mixerLibrary = {};
@@ -58,9 +61,12 @@ class AudioDevice {
   bool isSilent() const { return backend_ == Backend::Silent; }
   // Started in the background and not yet taken over: silent for now, and may become the mixer.
   bool starting() const { return starter_ != nullptr; }
+  // Starts the background start that launchLater held back (once; nothing otherwise).
+  void Launch();
   // Main thread, once a frame: takes the mixer over once the background start has finished.
   void Poll();
-  // Waits for a background start to finish and takes its result over (tests, and teardown).
+  // Waits for a background start to finish, launching it first if it was held back, and takes
+  // its result over (tests, and teardown).
   void FinishStarting();
   // Tells devices apart across a close and a reopen.
   uint32_t serial() const { return serial_; }

@@ -256,6 +256,43 @@ TEST_F(BackgroundStartTest, ABackgroundPauseBeforeTheTakeOverHoldsTheMusic) {
   EXPECT_EQ(Mix_PausedMusic(), 0);
 }
 
+// Held back, the start waits for Launch however long the device is polled, touching no sound
+// hardware meanwhile; launched, it takes the mixer over like any background start. One that
+// is never launched closes at once, with no worker to wait for.
+TEST_F(BackgroundStartTest, AHeldBackStartBeginsOnlyWhenLaunched) {
+  DummyAudioDriver driver;
+  ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  device =
+      std::make_unique<AudioDevice>(AudioDevice::Options{.startInBackground = true, .launchLater = true});
+  auto music = AudioClipForTest(AudioClip::Kind::Music);
+  AudioSource* tune = MakeSource("Music");
+  tune->SetClip(music);
+  tune->SetLoop(true);
+  tune->Play();
+  for (int i = 0; i < 50; ++i) {
+    device->Poll();
+    SDL_Delay(1);
+  }
+  EXPECT_TRUE(device->starting());
+  EXPECT_TRUE(device->isSilent());
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "nothing opened before the launch";
+  EXPECT_TRUE(tune->isPlaying());
+
+  device->Launch();
+  PollUntilStarted();
+  if (device->isSilent()) GTEST_SKIP() << "SDL's dummy audio driver could not be opened";
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  EXPECT_TRUE(music->isAudible());
+
+  world.reset();
+  device.reset();
+  device =
+      std::make_unique<AudioDevice>(AudioDevice::Options{.startInBackground = true, .launchLater = true});
+  EXPECT_TRUE(device->starting());
+  device.reset();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
 TEST_F(BackgroundStartTest, WithNoDeviceItStaysSilentAndKeepsTheBookkeeping) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   Open();
