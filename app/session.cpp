@@ -201,18 +201,30 @@ bool Session::SetUp(int& status) {
     bool refused = false;
     engine::WindowOptions wo;
     wo.size = {o.windowWidth, o.windowHeight};
-    wo.displayReady = [this, &reading, readBeside] {
-      if (readBeside) reading = std::async(std::launch::async, &ReadStartupData, std::cref(options_));
-      // Workers bake and paint what the first scene shows while the window opens.
-      game::PrepareFirstScene();
+    // Workers bake and paint what the first scene shows while the window opens. One thread
+    // starts them all: each start cost the main thread a fraction of a millisecond, about one
+    // for the ten. The context is up long after they have all begun.
+    std::thread starter;
+    wo.displayReady = [this, &reading, &starter, readBeside] {
+      const auto startWorkers = [this, &reading, readBeside] {
+        if (readBeside) reading = std::async(std::launch::async, &ReadStartupData, std::cref(options_));
+        game::PrepareFirstScene();
+      };
+#ifdef __EMSCRIPTEN__
+      startWorkers();
+#else
+      starter = std::thread(startWorkers);
+#endif
     };
     if (readBeside) {
-      wo.contextReady = [this, &reading, &status, &refused] {
+      wo.contextReady = [this, &reading, &status, &refused, &starter] {
+        if (starter.joinable()) starter.join();
         refused = !UseStartupReads(reading.get(), status);
         return !refused;
       };
     }
     window_ = engine::Window::Create(wo);
+    if (starter.joinable()) starter.join();
     // When the window failed, the reads still finish (or happen now): bad data is told as
     // such, ahead of the missing display, as before any window was tried.
     if (reading.valid() && !UseStartupReads(reading.get(), status)) return false;
