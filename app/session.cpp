@@ -376,7 +376,6 @@ bool Session::Frame() {
   if (flow_) flow_->AfterFrame(*world_);
   if (window_) window_->SwapBuffers();
   ++frame_;
-  if (frame_ == 1) audio_->Launch();
   ReturnMemoryAfterSceneChange();
   LogStats(dt);
   if (engine::Trace::failed()) {
@@ -389,6 +388,10 @@ bool Session::Frame() {
     engine::log::Debug("ran {} frames", frame_);
     return false;
   }
+  // The first frame is on screen and another follows: the sound hardware starts now. (A run
+  // that ends here leaves without loading the sound libraries, which beside the closing of
+  // the saved game doubled the time it took.)
+  if (frame_ == 1) audio_->Launch();
 #ifndef __EMSCRIPTEN__
   // Only a frame that another follows waits out its time: the last one leaves at once.
   if (window_ && !window_->vsync()) PaceFrame(last_);
