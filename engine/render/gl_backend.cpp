@@ -212,24 +212,15 @@ bool GlBackend::Init() {
   const gl::ShaderSource& ui = gl::UiShaderSource(gl::UiProgram::Paged);
   ui_[0].tried = true;
   if (!Build(ui_[0], "UI", ui.vertex, ui.fragment)) return false;
-  // With the atlas program read from the cache, the others are there too (they are written
-  // together): linking one from its binary needs no compiler, and each is linked when it is
-  // first drawn. Home's first frame draws with four of the eight, and linking the rest took
-  // about 2.5 ms of the way to it.
-  //
-  // Otherwise every program a material could ask for is compiled now, so that none needs the
+  // Every other program a material could ask for is built now too, so that none needs the
   // compiler in play, and the compiler is let go before anything is drawn. Its tables (Mesa's
   // built-in function library is several megabytes) would otherwise still be held when the
   // first draw starts the driver's code generator, itself several megabytes at its start: the
   // two at once were the process's highest memory. What the tables held is reused by the code
   // generator's start; the rest goes back to the system when the session trims the heap after
-  // the first scene's first frame. A program that still has to be compiled later (one missing
-  // from an otherwise full cache) lets the compiler go again at once.
-  if (programsFromCache_ == 0) {
-    BuildEveryProgram();
-    glReleaseShaderCompiler();
-  }
-  setUp_ = true;
+  // the first scene's first frame.
+  BuildEveryProgram();
+  glReleaseShaderCompiler();
   return gl::Check("GL backend set-up");
 }
 
@@ -287,7 +278,6 @@ bool GlBackend::Build(Program& p, const char* label, const char* vertex, const c
     ++programsFromCache_;
   } else {
     prog = CompileAndLink(key, label, vertex, fragment, defines);
-    if (setUp_) glReleaseShaderCompiler();
     if (!prog) return false;
   }
   p.id = prog;
@@ -376,7 +366,7 @@ GlBackend::Program* GlBackend::ProgramFor(const Shader& shader, bool white) {
     base.source = gl::FindShaderSource(shader.name());
   }
   const gl::ShaderSource* src = base.source;
-  // The untextured variant where the shader has one.
+  // The untextured variant where the shader has one. Set-up builds them all (BuildEveryProgram).
   const bool variant = white && src && src->whiteVariant;
   Program& p = programs_[2 * shader.index() + (variant ? 1 : 0)];
   if (!p.tried) {

@@ -39,10 +39,6 @@ class GlBackend : public RenderBackend {
   // (tests).
   int programCount() const;
   int programsFromCache() const { return programsFromCache_; }
-  // Builds whatever program has not been tried yet, for every shader and the UI (set-up does
-  // this when the cache could not give it the atlas program; otherwise each is built when it
-  // is first drawn).
-  void BuildEveryProgram();
   // What the GPU holds of a texture uploaded here, rows top first in its format (tests read a
   // GPU-resident page this way). False when it has no GPU copy in this context or GL refuses.
   bool ReadTexture(const Texture& texture, std::vector<uint8_t>& out);
@@ -131,6 +127,8 @@ class GlBackend : public RenderBackend {
   // The UI program for a command, bound with this frame's screen size and `tint`.
   bool UseUiProgram(const UiDrawList::Command& c, const RenderFrame& frame, const glm::vec4& tint);
   Program& UiProgramFor(gl::UiProgram kind);
+  // Builds whatever program has not been tried yet, for every shader and the UI.
+  void BuildEveryProgram();
   // Binds the framebuffer that draws into a render-target texture, making it on first use;
   // false (logged once) when the driver refuses it.
   bool BindTarget(Texture& target);
@@ -140,7 +138,6 @@ class GlBackend : public RenderBackend {
   ProgramBinaryCache programCache_;
   std::string driver_;  // vendor, renderer and version: part of every cached program's key
   int programsFromCache_ = 0;
-  bool setUp_ = false;  // Init has finished: a compile from here on lets the compiler go after it
   uint32_t context_ = 0;
   std::vector<Program> programs_;    // by Shader::index()
   Program ui_[gl::kUiProgramCount];  // by gl::UiProgram

@@ -202,11 +202,10 @@ TEST_F(GuiRenderTest, GradientBackgroundAndLitMeshLandWhereExpected) {
   std::cout << "screenshot: " << shot.string() << "\n";
 }
 
-// Linked programs go to the cache folder, and a new context links them from there: the
-// second set-up links the atlas program alone and the rest as they are first drawn, every one
-// from the cache, and they draw the same picture, world and interface. A file damaged on disk
-// is refused before the driver sees it; that one program is compiled again and its file
-// written anew.
+// Linked programs go to the cache folder, and a new context links them from there: every
+// program of the second set-up comes from the cache and draws the same picture, world and
+// interface. A file damaged on disk is refused before the driver sees it; that one program is
+// compiled again and its file written anew.
 TEST_F(GuiRenderTest, ProgramsComeBackFromTheCacheAndDrawTheSamePicture) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vorlintz_program_cache_test";
   std::filesystem::remove_all(folder);
@@ -239,15 +238,11 @@ TEST_F(GuiRenderTest, ProgramsComeBackFromTheCacheAndDrawTheSamePicture) {
 
   TearDown();
   SetUp();
-  EXPECT_EQ(gles().programCount(), 1) << "a full cache: set-up links the atlas program alone";
-  const engine::PixelImage cached = picture();
-  EXPECT_GT(gles().programCount(), 1) << "what the picture draws with is linked as it is drawn";
-  EXPECT_EQ(gles().programsFromCache(), gles().programCount());
-  EXPECT_EQ(cached.width, compiled.width);
-  EXPECT_TRUE(cached.rgba == compiled.rgba) << "the same picture from the cached programs";
-  gles().BuildEveryProgram();
   EXPECT_EQ(gles().programCount(), programs);
   EXPECT_EQ(gles().programsFromCache(), programs);
+  const engine::PixelImage cached = picture();
+  EXPECT_EQ(cached.width, compiled.width);
+  EXPECT_TRUE(cached.rgba == compiled.rgba) << "the same picture from the cached programs";
 
   // One byte flipped in the middle of one program's binary.
   {
@@ -259,7 +254,6 @@ TEST_F(GuiRenderTest, ProgramsComeBackFromTheCacheAndDrawTheSamePicture) {
   }
   TearDown();
   SetUp();
-  gles().BuildEveryProgram();
   EXPECT_LT(gles().programsFromCache(), programs);
   EXPECT_GE(gles().programsFromCache(), programs - 2)
       << "only the damaged program (and any sharing it) compiled";
@@ -268,7 +262,6 @@ TEST_F(GuiRenderTest, ProgramsComeBackFromTheCacheAndDrawTheSamePicture) {
 
   TearDown();
   SetUp();
-  gles().BuildEveryProgram();
   EXPECT_EQ(gles().programsFromCache(), programs) << "the damaged file was written anew";
   TearDown();
   programCache.clear();
