@@ -190,12 +190,12 @@ bool Session::SetUp(int& status) {
   if (!readBeside && !UseStartupReads(ReadStartupData(o), status)) return false;
 
   // Opened before any clip is loaded and closed after the world is gone. With a window the
-  // sound hardware starts on a worker once the first frame is on screen. Loading its
-  // libraries (SDL's sound drivers, SDL2_mixer and what that brings) holds the dynamic
-  // loader's lock and maps dozens of files: beside the first frame, that slowed the driver's
-  // first draw, which builds code and maps in pages of its own, by several milliseconds, and
-  // a thread started meanwhile waited for the lock. Sounds asked for before it is up reach
-  // it once it is (Frame polls it).
+  // sound hardware starts on a worker once the first frame is on screen (see Frame).
+  // Loading its libraries (SDL's sound drivers, SDL2_mixer and what that brings) holds the
+  // dynamic loader's lock and maps dozens of files: beside the first frame, that slowed the
+  // driver's first draw, which builds code and maps in pages of its own, by several
+  // milliseconds, and a thread started meanwhile waited for the lock. Sounds asked for
+  // before it is up reach it once it is (Frame polls it).
   if (!o.headless) {
     std::future<StartupReads> reading;
     bool refused = false;
@@ -388,9 +388,9 @@ bool Session::Frame() {
     engine::log::Debug("ran {} frames", frame_);
     return false;
   }
-  // The first frame is on screen and another follows: the sound hardware starts now. (A run
-  // that ends here leaves without loading the sound libraries, which beside the closing of
-  // the saved game doubled the time it took.)
+  // The first frame is on screen and another follows: the sound hardware starts now. A run
+  // that ends here leaves without loading the sound libraries; loading them beside the
+  // closing of the saved game made that take about twice as long.
   if (frame_ == 1) audio_->Launch();
 #ifndef __EMSCRIPTEN__
   // Only a frame that another follows waits out its time: the last one leaves at once.
