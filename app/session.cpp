@@ -211,6 +211,7 @@ bool Session::SetUp(int& status) {
         game::PrepareFirstScene();
       };
 #ifdef __EMSCRIPTEN__
+      (void)starter;  // no threads: the work is done in place
       startWorkers();
 #else
       starter = std::thread(startWorkers);
